@@ -1,0 +1,48 @@
+# make demo   installs what is missing, builds, runs the main job on clips it makes
+# make test   installs, builds every target, runs every test (Linux, sanitizers, Windows under Wine)
+# make build  builds the Linux and the Windows targets
+
+JOBS   ?= $(shell nproc)
+CTEST  := ctest --output-on-failure --timeout 300 -j $(JOBS)
+LINUX  := build/linux
+ASAN   := build/asan
+WIN32  := build/win32
+
+.PHONY: deps build build-linux build-asan build-win32 test test-linux test-asan test-win32 demo fuzz bench clean
+
+deps:
+	scripts/install-deps.sh
+
+build: deps build-linux build-win32
+
+build-linux:
+	cmake -S . -B $(LINUX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(LINUX) -j $(JOBS)
+
+build-asan:
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVADIRU_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS)
+
+build-win32:
+	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+	cmake --build $(WIN32) -j $(JOBS)
+
+test-linux: build-linux
+	cd $(LINUX) && $(CTEST)
+
+test-asan: build-asan
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(CTEST)
+
+test-win32: build-win32
+	cd $(WIN32) && $(CTEST); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
+
+test: deps
+	$(MAKE) test-linux
+	$(MAKE) test-asan
+	$(MAKE) test-win32
+
+demo: deps build-linux
+	scripts/demo.sh $(LINUX)/bin
+
+clean:
+	rm -rf build

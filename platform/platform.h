@@ -1,0 +1,191 @@
+// The operating-system services the library uses, and nothing more.
+// platform/posix/ and platform/win32/ implement this interface; the build
+// picks one. No file outside platform/ includes an OS header.
+//
+// Conventions: a function that can fail returns false, null or the value
+// the comment names, and leaves the OS error code for last_error().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// ---- errors ---------------------------------------------------------------
+
+// OS error code of the calling thread's last failed platform call
+// (GetLastError on Win32, errno on POSIX).
+uint32_t last_error();
+void set_last_error(uint32_t code);
+
+// The code a failed open of a missing file leaves (ERROR_FILE_NOT_FOUND, ENOENT).
+uint32_t error_file_not_found();
+
+// ---- module, process, environment ------------------------------------------
+
+using module_handle = void*;
+
+// Environment: std::getenv reads; this writes (tests set up child processes).
+bool env_set(const char* name, const char* value);
+
+// Runs a program with the current environment and waits for it.
+// Returns its exit code, or -1 when it could not be started.
+int process_run(const std::vector<std::string>& argv);
+
+// Path of the running executable (tests re-run themselves as child processes).
+std::string executable_path();
+
+uint32_t process_id();
+
+// Process priority class and thread priority are best effort.
+bool process_set_priority_class(uint32_t priority_class);
+
+// ---- time and debugging ---------------------------------------------------
+
+// Milliseconds since an arbitrary start, 32-bit, wrapping.
+uint32_t tick_count();
+void sleep_ms(uint32_t ms);
+
+// Operating-system version for the start-up log line. platform_name is
+// "Win95", "WinNT", "Win??" on Windows, "Linux" on Linux.
+struct os_version {
+    std::string platform_name;
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    uint32_t build = 0;
+};
+bool query_os_version(os_version& out);
+
+// Message to the system debugger (OutputDebugString; stderr on POSIX when
+// $VADIRU_DEBUG_OUT is 1).
+void debug_output(const char* text);
+
+// Probes that never fault.
+bool is_readable(const void* p, size_t size);
+bool is_writable(void* p, size_t size);
+
+// ---- private-profile (INI) files -------------------------------------------
+// Files are named without a directory ("Kadex.ini"); the backend places them
+// (the Windows directory, or the profile directory on POSIX). Semantics are
+// those of GetPrivateProfileInt / GetPrivateProfileString /
+// WritePrivateProfileString.
+
+uint32_t profile_get_int(const char* file, const char* section, const char* key, int32_t default_value);
+// Copies the value (or default_value) into out, returns its length.
+size_t profile_get_string(const char* file, const char* section, const char* key,
+                          const char* default_value, char* out, size_t out_size);
+// value == nullptr deletes the key.
+bool profile_write_string(const char* file, const char* section, const char* key, const char* value);
+// Where the profile files live, and the full path of one of them.
+std::string profile_directory();
+std::string profile_path(const char* file);
+
+// ---- named shared memory and the cross-process mutex -----------------------
+// Names get $VADIRU_SHM_PREFIX in front on every backend.
+
+struct shared_mapping;
+// Opens an existing mapping; null when there is none.
+shared_mapping* mapping_open(const char* name);
+// Creates the mapping exclusively. When another process created it first,
+// the existing one is returned and *existed is set: the caller is a joiner.
+shared_mapping* mapping_create(const char* name, uint32_t size, bool* existed);
+void* mapping_map(shared_mapping* mapping, uint32_t size);
+void mapping_unmap(void* view, uint32_t size);
+void mapping_close(shared_mapping* mapping);
+
+// A mutex shared by processes. A process that dies holding it does not block
+// the others.
+struct named_mutex;
+named_mutex* named_mutex_open(const char* name);
+named_mutex* named_mutex_create(const char* name);
+bool named_mutex_lock(named_mutex* mutex);
+void named_mutex_unlock(named_mutex* mutex);
+void named_mutex_close(named_mutex* mutex);
+
+// ---- in-process mutex --------------------------------------------------------
+
+constexpr uint32_t wait_forever = 0xFFFFFFFFu;
+enum class wait_result { acquired, timed_out, failed };
+
+struct mutex;
+mutex* mutex_create();
+wait_result mutex_lock(mutex* m, uint32_t timeout_ms);
+void mutex_unlock(mutex* m);
+void mutex_close(mutex* m);
+
+// ---- threads ----------------------------------------------------------------
+// Suspend and terminate follow Win32. On POSIX suspension is cooperative: the
+// thread parks at its next safe point (thread_safe_point, sleep_ms and waits).
+
+constexpr uint32_t still_active = 259;
+using thread_proc = uint32_t (*)(void* arg);
+
+struct thread;
+thread* thread_create(thread_proc proc, void* arg, bool suspended);
+bool thread_suspend(thread* t);
+bool thread_resume(thread* t);
+// The thread is abandoned; its exit code becomes exit_code.
+bool thread_terminate(thread* t, uint32_t exit_code);
+// still_active while it runs.
+uint32_t thread_exit_code(thread* t);
+wait_result thread_wait(thread* t, uint32_t timeout_ms);
+bool thread_set_priority(thread* t, int priority);
+void thread_close(thread* t);
+// Called by worker threads at the top of their loops.
+void thread_safe_point();
+
+// ---- virtual memory -----------------------------------------------------------
+
+// Reserved and committed, read/write, page aligned, zero filled; null on failure.
+void* vm_alloc(size_t size);
+bool vm_free(void* p);
+
+// ---- files ------------------------------------------------------------------
+
+enum class file_access {
+    read_buffered,   // shared read, open existing, sequential-scan hint
+    read_unbuffered, // bypasses the file cache; falls back to buffered where refused
+    write_unbuffered // create always, no buffering (capture files)
+};
+enum class seek_origin { begin = 0, current = 1, end = 2 };
+constexpr uint32_t invalid_position = 0xFFFFFFFFu;
+
+struct file;
+file* file_open(const char* path, file_access access);
+bool file_close(file* f);
+// SetFilePointer semantics: returns the new position, invalid_position on failure.
+uint32_t file_seek(file* f, int32_t distance, seek_origin origin);
+bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained);
+bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written);
+
+// ---- disks --------------------------------------------------------------------
+
+enum class drive_type { unknown, no_root, removable, fixed, remote, cdrom, ramdisk };
+drive_type query_drive_type(const char* path);
+// false when the path does not exist.
+struct path_attributes {
+    bool directory = false;
+    bool read_only = false;
+};
+bool query_attributes(const char* path, path_attributes& out);
+bool query_free_space(const char* path, uint64_t* free_bytes);
+uint32_t query_sector_size(const char* path);
+char path_separator();
+
+// ---- the memory kernel driver -------------------------------------------------
+
+struct device;
+// CreateFile(path, 0, 0, nullptr, CREATE_NEW, 0, nullptr).
+device* device_open(const char* path);
+bool device_control(device* d, uint32_t code, const void* in, uint32_t in_size,
+                    void* out, uint32_t out_size, uint32_t* returned);
+void device_close(device* d);
+
+} // namespace plat
+
+// The backend's entry point (DllMain, or the shared object's constructor and
+// destructor) calls these; exports/ defines them.
+void vadiru_process_attach(plat::module_handle module);
+void vadiru_process_detach();
