@@ -34,7 +34,7 @@ test-asan: build-asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(CTEST)
 
 test-win32: build-win32
-	cd $(WIN32) && $(CTEST); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
+	(cd $(WIN32) && $(CTEST)); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
 
 test: deps
 	$(MAKE) test-linux

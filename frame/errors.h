@@ -20,5 +20,21 @@ void ReportError(uint32_t loc, uint32_t err, const char* text);
 // Formats the text under the same lock, so that szErrorText is not raced.
 void ReportErrorF(uint32_t loc, uint32_t err, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// The most recent report whole, taken under the report lock.
+ErrorInfoEx ErrorSnapshot();
+// dwLastError, read and set alone (Init sets it), under the report lock.
+uint32_t LastErrorCode();
+void SetLastErrorCode(uint32_t err);
+
+// Line numbers of the error log "Vexoplay.log" and the debug log
+// "Quillo_DEBUG.log"; attach continues each from its file's "LastLine".
+extern uint32_t dwLogLine;
+extern uint32_t dwDebugLine;
+void ErrorLogResume();
+void DebugLogResume();
+
+// A numbered line in the debug log, when DebugLogFile is set. Safe from any
+// thread.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "vaDiru: " and the message to the system debugger.
 void DebugOut(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -154,6 +154,9 @@ constexpr uint32_t invalid_position = 0xFFFFFFFFu;
 
 struct file;
 file* file_open(const char* path, file_access access);
+// True when the file system refused unbuffered access and the file was opened
+// buffered instead (tmpfs on POSIX; never on Win32). Not an error: log it.
+bool file_unbuffered_refused(const file* f);
 bool file_close(file* f);
 // SetFilePointer semantics: returns the new position, invalid_position on failure.
 uint32_t file_seek(file* f, int32_t distance, seek_origin origin);
@@ -168,6 +171,7 @@ drive_type query_drive_type(const char* path);
 struct path_attributes {
     bool directory = false;
     bool read_only = false;
+    bool offline = false; // FILE_ATTRIBUTE_OFFLINE; never set on POSIX
 };
 bool query_attributes(const char* path, path_attributes& out);
 bool query_free_space(const char* path, uint64_t* free_bytes);

@@ -1,6 +1,34 @@
+// The driver's general entry points: the card comes up with kdx_Initialize
+// and goes down with kdx_GoodBye, which stops and closes whatever the host
+// left running.
 #include "board/kdx.h"
+#include "board/sim/board.h"
+
+using kdxsim::board;
+using kdxsim::refused;
+using kdxsim::run_call;
+using kdxsim::taken;
 
 extern "C" {
-uint32_t VADIRU_STDCALL kdx_Initialize(uint32_t) { return 1; }
-uint32_t VADIRU_STDCALL kdx_GoodBye(uint32_t) { return 1; }
+
+uint32_t VADIRU_STDCALL kdx_Initialize(uint32_t reserved)
+{
+    return run_call("kdx_Initialize", std::to_string(reserved), false, [&](board& b) {
+        if (reserved != 0)
+            return refused("the argument must be 0");
+        b.initialised = true;
+        return taken();
+    });
 }
+
+uint32_t VADIRU_STDCALL kdx_GoodBye(uint32_t reserved)
+{
+    return run_call("kdx_GoodBye", std::to_string(reserved), true, [&](board& b) {
+        if (reserved != 0)
+            return refused("the argument must be 0");
+        b.shut_down();
+        return taken();
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,69 @@
+// The audio output: plays queued buffers in order at the format's rate. A
+// buffer plays min(dwBufferLength, dwBytesFilled) bytes. Every member is
+// called with the board's lock held.
+#pragma once
+
+#include "board/records.h"
+#include "board/sim/outcome.h"
+#include "board/sim/worker.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+
+namespace kdxsim {
+
+class board;
+
+class audio_out {
+public:
+    explicit audio_out(board& owner) : board_(owner) {}
+
+    outcome open(uint32_t reserved);
+    outcome close(uint16_t h);
+    outcome prepare(uint16_t h, AudioBufferHeader* header);
+    outcome unprepare(uint16_t h, AudioBufferHeader* header);
+    outcome begin(uint16_t h, const wave_format* format, uint32_t reserved1, uint32_t reserved2);
+    outcome add_buffer(uint16_t h, AudioBufferHeader* header);
+    outcome update(uint16_t h, AudioBufferHeader* header);
+    outcome start(uint16_t h);
+    outcome stop(uint16_t h);
+    outcome reset(uint16_t h);
+    outcome end(uint16_t h);
+
+    void shut_down();
+
+private:
+    struct prepared_header {
+        uint32_t capacity;  // dwBufferLength when prepared
+        bool queued = false;
+        bool done = false;
+    };
+    struct queued_buffer {
+        AudioBufferHeader* header;
+        const uint8_t* data;
+        uint32_t bytes;
+    };
+
+    std::string usable(uint16_t h) const;
+    std::string begun(uint16_t h) const;
+    sim_clock::duration playing_time(uint32_t bytes) const;
+    sim_clock::time_point step(sim_clock::time_point now);
+    void finish_head();
+    void flush_queue();
+
+    board& board_;
+    bool open_ = false;
+    bool begun_ = false;
+    bool running_ = false;
+    wave_format format_{};
+    std::map<AudioBufferHeader*, prepared_header> prepared_;
+    std::deque<queued_buffer> queue_;
+    bool starved_ = false;  // running with nothing to play: the next buffer is late
+    bool head_playing_ = false;
+    sim_clock::time_point head_end_;
+    std::optional<sim_clock::duration> head_left_;  // of a head buffer a stop interrupted
+    stream_worker worker_;
+};
+
+} // namespace kdxsim

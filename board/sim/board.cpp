@@ -1,0 +1,124 @@
+#include "board/sim/board.h"
+
+#include <cstdio>
+
+namespace kdxsim {
+
+board& the_board()
+{
+    static board* const instance = new board;
+    return *instance;
+}
+
+const std::string& board::settings_problem()
+{
+    if (!configured_) {
+        configured_ = true;
+        settings_problem_ = load_environment(config);
+        for (const char* name : {"KDXSIM_TRACE_DIR", "KDXSIM_FAIL", "KDXSIM_STALL_AFTER"}) {
+            std::string problem = take_setting(name);
+            if (settings_problem_.empty())
+                settings_problem_ = problem;
+        }
+        if (!settings_problem_.empty())
+            std::fprintf(stderr, "kdxsim: %s; every board call fails\n", settings_problem_.c_str());
+    }
+    return settings_problem_;
+}
+
+// Settings that act on more than config.
+std::string board::take_setting(const std::string& name)
+{
+    if (name == "KDXSIM_TRACE_DIR")
+        return tracer.set_dir(config.trace_dir);
+    if (name == "KDXSIM_FAIL")
+        faults.set_rules(config.fail);
+    else if (name == "KDXSIM_STALL_AFTER")
+        stall_base_ = count.frames_shown;
+    return {};
+}
+
+std::string board::set(const std::string& name, const char* value)
+{
+    settings_problem();
+    std::string problem = apply_setting(config, name, value);
+    return problem.empty() ? take_setting(name) : problem;
+}
+
+bool board::stalled() const { return config.stall_after && count.frames_shown - stall_base_ >= *config.stall_after; }
+
+void board::shut_down()
+{
+    decoder_unit.shut_down();
+    audio_output.shut_down();
+    audio_input.shut_down();
+    encoder_unit.shut_down();
+    initialised = false;
+    ++generation;
+}
+
+void board::reset()
+{
+    shut_down();
+    count = {};
+    last_call.clear();
+    config = settings{};
+    tracer.set_dir({});
+    faults.set_rules({});
+    configured_ = false;
+    settings_problem_.clear();
+    stall_base_ = 0;
+}
+
+void join_retired(board& b)
+{
+    std::vector<std::thread> ending;
+    {
+        std::lock_guard<std::mutex> held(b.mutex);
+        ending.swap(b.retired);
+    }
+    for (std::thread& thread : ending)
+        thread.join();
+}
+
+namespace {
+
+const char* const injected_failure = "injected failure";
+
+outcome checked_call(board& b, const std::string& name, bool needs_driver, const std::function<outcome(board&)>& op)
+{
+    const std::string& problem = b.settings_problem();
+    if (!problem.empty())
+        return refused(problem);
+    if (b.faults.should_fail(name))
+        return refused(injected_failure);
+    if (needs_driver && !b.initialised)
+        return refused("the driver is not initialised");
+    return op(b);
+}
+
+} // namespace
+
+uint32_t run_call(const std::string& name, const std::string& arguments, bool needs_driver,
+                  const std::function<outcome(board&)>& op)
+{
+    board& b = the_board();
+    uint32_t value;
+    {
+        std::lock_guard<std::mutex> held(b.mutex);
+        outcome result = checked_call(b, name, needs_driver, op);
+        ++b.count.calls;
+        b.last_call = name + (arguments.empty() ? "" : " " + arguments) + " -> " + std::to_string(result.value);
+        if (!result.why.empty()) {
+            ++(result.why == injected_failure ? b.count.injected : b.count.refused);
+            b.last_call += " (" + result.why + ")";
+        }
+        b.tracer.call(b.last_call);
+        value = result.value;
+        b.wake.notify_all();
+    }
+    join_retired(b);
+    return value;
+}
+
+} // namespace kdxsim

@@ -1,0 +1,80 @@
+// The decoder: shows queued frames, one per frame time of the video
+// standard, read from registered memory by offset and length. Every member
+// is called with the board's lock held.
+#pragma once
+
+#include "board/sim/outcome.h"
+#include "board/sim/video_unit.h"
+#include "board/sim/worker.h"
+
+#include <deque>
+#include <map>
+
+namespace kdxsim {
+
+class decoder : public video_unit {
+public:
+    // kdx_Decoder_PrepareCache registers memory for frames; kdx_PrepareBuffer
+    // a buffer (the scrubbing buffer); each is undone by its own call.
+    enum class kind { cache, buffer };
+
+    explicit decoder(board& owner) : video_unit(owner) {}
+
+    bool is_open() const override { return open_; }
+    bool streaming() const override { return running_; }
+
+    outcome open(uint32_t reserved);
+    outcome close(uint16_t h);
+    outcome init(uint16_t h, const decoder_init_params* parameters);
+    outcome fini(uint16_t h);
+    outcome register_memory(uint16_t h, VideoBufferHeader* header, kind how);
+    outcome unregister_memory(uint16_t h, VideoBufferHeader* header, kind how);
+    outcome add_buffer(uint16_t h, VideoBufferHeader* header);
+    outcome update(uint16_t h, VideoBufferHeader* header);
+    outcome stream_start(uint16_t h);
+    outcome stream_stop(uint16_t h);
+    outcome stream_reset(uint16_t h);
+    outcome still_playing(uint16_t h);
+    outcome dropped_frames(uint16_t h);
+    outcome get_output_rect(uint16_t h, video_rect* rect);
+    outcome set_output_rect(uint16_t h, const video_rect* rect);
+
+    // kdx_GoodBye: everything stopped, closed and forgotten.
+    void shut_down();
+
+private:
+    struct registration {
+        kind how;
+        uint8_t* data;
+        uint32_t size;
+        bool queued = false;
+        bool done = false;
+    };
+    struct queued_frame {
+        VideoBufferHeader* header;
+        uint32_t offset;
+        uint32_t length;
+    };
+
+    std::string usable(uint16_t h) const;
+    std::string ready(uint16_t h) const;
+    sim_clock::time_point step(sim_clock::time_point now);
+    void frame_time();
+    void show_next();
+    void count_missed();
+    void flush_queue();
+
+    bool open_ = false;
+    bool initialised_ = false;
+    bool running_ = false;
+    std::map<VideoBufferHeader*, registration> registered_;
+    std::deque<queued_frame> queue_;
+    uint32_t dropped_ = 0;  // underruns since kdx_Decoder_Init
+    uint32_t missed_ = 0;   // frame times without a frame, counted when the next frame comes
+    sim_clock::time_point next_due_;
+    video_rect rect_{};
+    bool rect_set_ = false;
+    stream_worker worker_;
+};
+
+} // namespace kdxsim

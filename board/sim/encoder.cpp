@@ -1,0 +1,187 @@
+// The encoder's life cycle, settings and buffers.
+#include "board/sim/encoder.h"
+
+#include "board/sim/board.h"
+#include "board/sim/handles.h"
+
+#include <algorithm>
+
+namespace kdxsim {
+namespace {
+
+constexpr uint32_t max_width = 768;        // PAL square pixels
+constexpr uint32_t max_field_lines = 288;
+
+// The JPEG quality that lands near the byte target on the simulator's pictures.
+int quality_for(uint32_t target_bytes, uint32_t width, uint32_t height)
+{
+    double bits_per_pixel = double(target_bytes) * 8 / (double(width) * height);
+    return std::clamp(int(40 + 25 * bits_per_pixel), 20, 95);
+}
+
+} // namespace
+
+std::string encoder::usable(uint16_t h) const { return handle_problem(h, unit_id::encoder, open_); }
+
+std::string encoder::ready(uint16_t h) const
+{
+    std::string problem = usable(h);
+    if (problem.empty() && !initialised_)
+        problem = "the encoder is not initialised (kdx_Encoder_Init)";
+    return problem;
+}
+
+outcome encoder::open(uint32_t reserved)
+{
+    if (reserved != 0)
+        return refused("the argument must be 0");
+    if (open_)
+        return refused("the encoder is already open");
+    open_ = true;
+    return taken(uint16_t(unit_id::encoder));
+}
+
+outcome encoder::close(uint16_t h)
+{
+    if (std::string problem = usable(h); !problem.empty())
+        return refused(problem);
+    if (running_)
+        return refused("the stream is running (kdx_Encoder_StreamStop first)");
+    if (initialised_)
+        return refused("the encoder is still initialised (kdx_Encoder_Fini first)");
+    if (!registered_.empty())
+        return refused(std::to_string(registered_.size()) + " video buffers are still registered");
+    if (std::string problem = board_.audio_input.still_held(); !problem.empty())
+        return refused(problem);
+    open_ = false;
+    return taken();
+}
+
+// The capture window is in field lines; a frame holds both fields unless
+// bHalfSize asks for one.
+outcome encoder::init(uint16_t h, const encoder_init_params* parameters)
+{
+    if (std::string problem = usable(h); !problem.empty())
+        return refused(problem);
+    if (!parameters)
+        return refused("no parameters");
+    if (running_)
+        return refused("the stream is running");
+    auto width = int64_t(int32_t(parameters->dwRight)) - int32_t(parameters->dwLeft);
+    auto lines = int64_t(int32_t(parameters->dwBottom)) - int32_t(parameters->dwTop);
+    if (int32_t(parameters->dwLeft) < 0 || int32_t(parameters->dwTop) < 0 || width <= 0 || lines <= 0 ||
+        width > max_width || lines > max_field_lines)
+        return refused("the capture window is empty or larger than " + std::to_string(max_width) + " x " +
+                       std::to_string(max_field_lines) + " field lines");
+    if (parameters->dwFieldBytes == 0)
+        return refused("no byte target");
+    bool one_field = parameters->bHalfSize != 0;
+    picture_.width = uint32_t(width);
+    picture_.height = uint32_t(one_field ? lines : 2 * lines);
+    picture_.polarity = one_field ? 0 : standard() == kdx_standard_pal ? 1 : 2;
+    picture_.quality = quality_for(parameters->dwFieldBytes * (one_field ? 1 : 2), picture_.width, picture_.height);
+    initialised_ = true;
+    slot_ = 0;
+    return taken();
+}
+
+outcome encoder::fini(uint16_t h)
+{
+    if (std::string problem = ready(h); !problem.empty())
+        return refused(problem);
+    if (running_)
+        return refused("the stream is running");
+    flush_queue();
+    initialised_ = false;
+    return taken();
+}
+
+outcome encoder::register_desc(uint16_t h, capture_video_desc* desc)
+{
+    if (std::string problem = usable(h); !problem.empty())
+        return refused(problem);
+    if (!desc)
+        return refused("no descriptor");
+    if (!desc->pData || desc->dwCapacity == 0)
+        return refused("the descriptor names no buffer");
+    if (registered_.count(desc))
+        return refused("the descriptor is already registered");
+    registered_.emplace(desc, registration{desc->pData, desc->dwCapacity});
+    return taken();
+}
+
+outcome encoder::unregister_desc(uint16_t h, capture_video_desc* desc)
+{
+    if (std::string problem = usable(h); !problem.empty())
+        return refused(problem);
+    auto found = registered_.find(desc);
+    if (found == registered_.end())
+        return refused("the descriptor is not registered");
+    if (found->second.queued)
+        return refused("the buffer is still queued");
+    registered_.erase(found);
+    return taken();
+}
+
+outcome encoder::add_buffer(uint16_t h, capture_video_desc* desc)
+{
+    if (std::string problem = ready(h); !problem.empty())
+        return refused(problem);
+    auto found = registered_.find(desc);
+    if (found == registered_.end())
+        return refused("the descriptor is not registered");
+    registration& buffer = found->second;
+    if (buffer.queued)
+        return refused("the buffer is already queued");
+    buffer.queued = true;
+    buffer.delivered = false;
+    buffer.bytes = 0;
+    buffer.time = 0;
+    queue_.push_back(desc);
+    return taken();
+}
+
+outcome encoder::update(uint16_t h, capture_video_desc* desc)
+{
+    if (std::string problem = usable(h); !problem.empty())
+        return refused(problem);
+    auto found = registered_.find(desc);
+    if (found == registered_.end())
+        return refused("the descriptor is not registered");
+    desc->dwBytes = found->second.bytes;
+    desc->dwTime = found->second.time;
+    desc->dwFlags = (desc->dwFlags & ~kdx_buffer_done) | (found->second.delivered ? kdx_buffer_done : 0);
+    return taken();
+}
+
+outcome encoder::set_input(uint16_t h, uint32_t selector, uint32_t value)
+{
+    if (std::string problem = usable(h); !problem.empty())
+        return refused(problem);
+    if (selector != kdx_input_selector_1 && selector != kdx_input_selector_2)
+        return refused("unknown selector " + std::to_string(selector));
+    inputs_[selector] = value;
+    return taken();
+}
+
+// Queued buffers come back empty, not delivered.
+void encoder::flush_queue()
+{
+    for (capture_video_desc* desc : queue_)
+        registered_.at(desc).queued = false;
+    queue_.clear();
+}
+
+void encoder::shut_down()
+{
+    worker_.stop(board_.lock());
+    running_ = false;
+    flush_queue();
+    registered_.clear();
+    inputs_.clear();
+    initialised_ = false;
+    open_ = false;
+    reset_video();
+}
+
+} // namespace kdxsim

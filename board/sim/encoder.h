@@ -1,0 +1,76 @@
+// The encoder: captures Motion-JPEG frames ("AVI1" form, the frame number in
+// the picture and in a "vaDiru frame N" comment) at the frame rate of its
+// video standard into the host's queued buffers. A frame time that finds no
+// buffer queued loses its frame (in max mode the encoder waits instead), as
+// does every KDXSIM_DROP_EVERY-th frame. Every member is called with the
+// board's lock held.
+#pragma once
+
+#include "board/sim/outcome.h"
+#include "board/sim/video_unit.h"
+#include "board/sim/worker.h"
+
+#include <deque>
+#include <map>
+
+namespace kdxsim {
+
+class encoder : public video_unit {
+public:
+    explicit encoder(board& owner) : video_unit(owner) {}
+
+    bool is_open() const override { return open_; }
+    bool streaming() const override { return running_; }
+
+    outcome open(uint32_t reserved);
+    outcome close(uint16_t h);
+    outcome init(uint16_t h, const encoder_init_params* parameters);
+    outcome fini(uint16_t h);
+    outcome register_desc(uint16_t h, capture_video_desc* desc);
+    outcome unregister_desc(uint16_t h, capture_video_desc* desc);
+    outcome add_buffer(uint16_t h, capture_video_desc* desc);
+    outcome update(uint16_t h, capture_video_desc* desc);
+    outcome stream_start(uint16_t h);
+    outcome stream_stop(uint16_t h);
+    outcome stream_reset(uint16_t h);
+    outcome set_input(uint16_t h, uint32_t selector, uint32_t value);
+
+    void shut_down();
+
+private:
+    struct registration {
+        uint8_t* data;
+        uint32_t capacity;
+        bool queued = false;
+        bool delivered = false;
+        uint32_t bytes = 0;
+        uint32_t time = 0;
+    };
+    struct picture {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        int polarity = 0;
+        int quality = 0;
+    };
+
+    std::string usable(uint16_t h) const;
+    std::string ready(uint16_t h) const;
+    sim_clock::time_point step(std::unique_lock<std::mutex>& lock, const run_token& token);
+    sim_clock::time_point due(uint32_t slot) const;
+    void capture_slot(std::unique_lock<std::mutex>& lock, const run_token& token);
+    void deliver(const std::vector<uint8_t>& frame, uint32_t slot);
+    void flush_queue();
+
+    bool open_ = false;
+    bool initialised_ = false;
+    bool running_ = false;
+    picture picture_;
+    std::map<capture_video_desc*, registration> registered_;
+    std::deque<capture_video_desc*> queue_;
+    uint32_t slot_ = 0;  // frame times since the stream began: the next frame's number
+    sim_clock::time_point started_;
+    std::map<uint32_t, uint32_t> inputs_;
+    stream_worker worker_;
+};
+
+} // namespace kdxsim

@@ -1,0 +1,41 @@
+#include "board/sim/video_unit.h"
+
+#include "board/sim/board.h"
+#include "board/sim/clock.h"
+
+namespace kdxsim {
+
+outcome video_unit::set_standard(uint16_t standard)
+{
+    if (standard != kdx_standard_ntsc && standard != kdx_standard_pal)
+        return refused("standard " + std::to_string(standard) + " is neither 1 (NTSC) nor 2 (PAL)");
+    if (streaming())
+        return refused("the stream is running");
+    standard_ = standard;
+    return taken();
+}
+
+video_dimension video_unit::dimension() const
+{
+    if (board_.config.display)
+        return {0, 0, board_.config.display->width, board_.config.display->height};
+    return {0, 0, 720, standard_ == kdx_standard_ntsc ? 486u : 576u};
+}
+
+uint32_t video_unit::microseconds_per_frame() const { return frame_microseconds(standard_); }
+
+outcome video_unit::block_renderer(uint32_t flag)
+{
+    if (flag > 1)
+        return refused("the flag must be 0 or 1");
+    renderer_blocked_ = flag == 1;
+    return taken();
+}
+
+void video_unit::reset_video()
+{
+    standard_ = kdx_standard_pal;
+    renderer_blocked_ = false;
+}
+
+} // namespace kdxsim

@@ -1,0 +1,33 @@
+#include "board/kdx.h"
+#include "frame/errors.h"
+#include "frame/gate.h"
+#include "frame/shared_state.h"
+#include "frame/state.h"
+
+// Leaves a capture session alone: the host closes it with zkAVICap_Close.
+extern "C" uint32_t VADIRU_CALL zkAVIPlay_GoodBye(uint32_t caller)
+{
+    GateHold gate(caller, "GoodBye");
+    if (!gate.entered())
+        return 0;
+    if (bInitialized == 0) {
+        ReportError(112, VADIRU_ERR_NOT_INITIALISED, nullptr);
+        return 0;
+    }
+    if (bOpen == 1)
+        zkAVIPlay_Close(caller + nested_call);
+    // Only the last process with the library loaded shuts the driver down.
+    SharedLock();
+    if (pShared->dwAttachCount == 1) {
+        kdx_GoodBye(0);
+        pShared->bDriverInit = 0;
+    }
+    SharedUnlock();
+    bInitialized = 0;
+    return 1;
+}
+
+extern "C" uint32_t VADIRU_CALL zkAVICap_GoodBye(uint32_t caller)
+{
+    return zkAVIPlay_GoodBye(caller);
+}

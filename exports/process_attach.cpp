@@ -1,0 +1,55 @@
+// Process attach and detach, called by the OS entry point of the shared
+// library (and by hand in the tool and the tests, which link statically).
+#include "frame/gate.h"
+#include "frame/memory.h"
+#include "frame/settings.h"
+#include "frame/shared_state.h"
+#include "frame/start_log.h"
+#include "frame/state.h"
+#include "media/play_list.h"
+#include "platform/platform.h"
+#include "playback/engine_state.h"
+
+namespace {
+
+void reset_process_state()
+{
+    bInitialized = 0;
+    bOpen = 0;
+    bPrepared = 0;
+    dwNestedCalls = 0;
+    PlayListEmpty();
+    EngineAttachReset();
+}
+
+// The gate comes first, so that every export can refuse cleanly (rather
+// than wait on nothing) when the shared record cannot be reached.
+uint32_t attach()
+{
+    reset_process_state();
+    if (!GateCreate())
+        return attach_no_gate;
+    if (const uint32_t status = SharedAttach(); status != attach_ok)
+        return status;
+    ReadSettings();
+    WriteStartLogs();
+    return attach_ok;
+}
+
+} // namespace
+
+void vadiru_process_attach(plat::module_handle module)
+{
+    hInstance = module;
+    dwAttachStatus = attach();
+}
+
+// Stops nothing and does not shut the driver down: the host is expected to
+// have called GoodBye.
+void vadiru_process_detach()
+{
+    VxdClose();
+    bInitialized = 0;
+    SharedDetach();
+    GateClose();
+}

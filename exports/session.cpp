@@ -1,0 +1,62 @@
+// Opening and closing the playback session.
+#include "frame/errors.h"
+#include "frame/gate.h"
+#include "frame/shared_state.h"
+#include "frame/state.h"
+#include "media/play_list.h"
+#include "playback/engine_state.h"
+#include "playback/release.h"
+
+namespace {
+
+void mark_session_open(uint32_t open)
+{
+    SharedLock();
+    pShared->bSessionOpen = open;
+    SharedUnlock();
+}
+
+} // namespace
+
+extern "C" uint32_t VADIRU_CALL zkAVIPlay_Open(uint32_t caller)
+{
+    GateHold gate(caller, "Open");
+    if (!gate.entered())
+        return 0;
+    if (bInitialized == 0) {
+        ReportError(113, VADIRU_ERR_NOT_INITIALISED, nullptr);
+        return 0;
+    }
+    if (bOpen == 1) {
+        ReportError(114, VADIRU_ERR_SESSION_OPEN, nullptr);
+        return 0;
+    }
+    mark_session_open(1);
+    PlayListEmpty();
+    dwHostPriorityClass = 0;
+    dwHostThreadPriority = 0;
+    bOpen = 1;
+    return 1;
+}
+
+// Leaves the play-list entries in place: Unprepare and the next Open empty it.
+extern "C" uint32_t VADIRU_CALL zkAVIPlay_Close(uint32_t caller)
+{
+    GateHold gate(caller, "Close");
+    if (!gate.entered())
+        return 0;
+    if (bInitialized == 0) {
+        ReportError(115, VADIRU_ERR_NOT_INITIALISED, nullptr);
+        return 0;
+    }
+    if (bOpen == 0) {
+        ReportError(116, VADIRU_ERR_NO_SESSION, nullptr);
+        return 0;
+    }
+    if (bPrepared == 1)
+        zkAVIPlay_Unprepare(caller + nested_call);
+    ReleasePlayback(); // also when the list was never prepared
+    bOpen = 0;
+    mark_session_open(0);
+    return 1;
+}

@@ -1,0 +1,48 @@
+// The API gate: at most one thread of a process runs inside the gated
+// exported functions at a time. A caller value of 10000 or more (low 16 bits)
+// marks a nested call made by the thread that already holds the gate: it
+// neither waits for nor releases the gate.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+constexpr uint32_t nested_call = 10000;
+constexpr uint32_t gate_wait_ms = 30000;
+// Location codes of a gate that could not be taken.
+constexpr uint32_t loc_gate_busy = 1000;
+constexpr uint32_t loc_gate_failed = 1001;
+constexpr uint32_t loc_gate_missing = 1002; // attach could not create the gate
+
+extern plat::mutex* hGate;
+// Nested calls currently entered; changed only by the gate's owner.
+extern uint32_t dwNestedCalls;
+
+// At attach and detach.
+bool GateCreate();
+void GateClose();
+
+// false when the gate could not be taken: within gate_wait_ms (reported with
+// loc_gate_busy, naming the function), the wait failed, or attach never made
+// the gate. The call must then fail without running its body and without
+// GateLeave.
+bool GateEnter(uint32_t caller, const char* function);
+void GateLeave();
+
+// GateEnter for a scope; leaves on every way out when it entered.
+class GateHold {
+public:
+    GateHold(uint32_t caller, const char* function) : entered_(GateEnter(caller, function)) {}
+    ~GateHold()
+    {
+        if (entered_)
+            GateLeave();
+    }
+    GateHold(const GateHold&) = delete;
+    GateHold& operator=(const GateHold&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    bool entered_;
+};

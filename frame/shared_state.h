@@ -1,0 +1,30 @@
+// The 16-byte record every process that loads the library shares, in the
+// named mapping "vaDiru_FileMap", guarded by the named mutex
+// "vaDiru_ShMemExcl" (SharedLock / SharedUnlock, no time-out).
+#pragma once
+
+#include <cstdint>
+
+struct SharedState {
+    uint32_t dwAttachCount; // processes that have the library attached
+    uint32_t bSessionOpen;  // a playback or capture session is open
+    uint16_t wInitCounter;  // advanced by every first Init, 1..4999 once used
+    uint16_t wPadding;
+    // While nonzero Init skips kdx_Initialize. Nothing sets it: the driver's
+    // initialisation holds per process, so every process's first Init must
+    // call kdx_Initialize; the last process's GoodBye clears it.
+    uint32_t bDriverInit;
+};
+static_assert(sizeof(SharedState) == 16, "the shared record is 16 bytes");
+
+// Null until attach has mapped the record. Touch it only under SharedLock.
+extern SharedState* pShared;
+
+// Creates or joins the record and counts this process in; returns the
+// attach status (attach_ok or the step that failed).
+uint32_t SharedAttach();
+// Counts this process out and closes what SharedAttach obtained.
+void SharedDetach();
+
+void SharedLock();
+void SharedUnlock();

@@ -1,0 +1,26 @@
+// Process-wide state of the library frame: what attach obtained and the
+// global state flags every exported function tests.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+// Attach results (dwAttachStatus). Any value but attach_ok makes Init fail.
+enum : uint32_t {
+    attach_ok = 0,
+    attach_no_shared_mutex = 1,    // the record existed, its mutex could not be opened
+    attach_no_mapping = 2,         // the record could not be created
+    attach_mutex_create = 3,       // the record's mutex could not be created
+    attach_no_view = 4,            // the record could not be mapped
+    attach_allocate_once = 5,      // the one-time cache allocation failed
+    attach_no_gate = 7,            // the gate mutex could not be created
+};
+
+extern plat::module_handle hInstance;
+extern uint32_t dwAttachStatus;
+
+// 0 or 1. Written by the exported functions under the gate.
+extern uint32_t bInitialized;
+extern uint32_t bOpen;     // playback session open
+extern uint32_t bPrepared; // play list prepared

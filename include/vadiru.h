@@ -1,0 +1,330 @@
+/* vaDiru: host library for the Motion-JPEG codec board.
+ *
+ * The one header a host includes. Compiles as C and as C++. Every exported
+ * function uses the cdecl calling convention and, unless noted, returns 1 for
+ * success and 0 for failure after recording the reason: read it back with
+ * zkAVIPlay_GetError or zkAVIPlay_GetErrorEx.
+ *
+ * The first argument of most functions is the caller value: pass the value
+ * zkAVIPlay_Init returned (always below 5000). Values of 10000 or more are
+ * reserved for the library's own nested calls. */
+#ifndef VADIRU_H
+#define VADIRU_H
+
+#include <stdint.h>
+
+/* Calling convention and symbol export. The library's own code defines
+ * VADIRU_BUILD_LIBRARY; a host that links vaDiru.dll leaves it undefined. */
+#if defined(_WIN32)
+#define VADIRU_CALL __cdecl
+#if defined(VADIRU_BUILD_LIBRARY)
+#define VADIRU_API __declspec(dllexport)
+#else
+#define VADIRU_API __declspec(dllimport)
+#endif
+#else
+#define VADIRU_CALL
+#define VADIRU_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- error codes ---------------------------------------------------------
+ * One table gives the constants, their names and the text the vadiru tool
+ * prints. X(code, NAME, meaning) */
+#define VADIRU_ERROR_TABLE(X)                                                                            \
+    X(0, LOG_LINE, "plain log line")                                                                     \
+    X(1, NO_MEMORY, "memory could not be allocated")                                                     \
+    X(2, PLAY_LIST_EMPTY, "the play list is empty")                                                      \
+    X(4, NOT_ATTACHED, "the library could not attach to the process")                                    \
+    X(5, NO_DISK_SPACE, "no capture directory has enough free disk space")                               \
+    X(100, FILE_OPEN, "a file could not be opened")                                                      \
+    X(101, FILE_SEEK, "seeking in a file failed")                                                        \
+    X(102, FILE_READ, "reading a file failed or returned fewer bytes than requested")                    \
+    X(103, FILE_CLOSE, "a file could not be closed")                                                     \
+    X(110, NOT_RIFF, "the file is not a RIFF file")                                                      \
+    X(111, AVI_STRUCTURE, "the AVI file's structure is not as expected")                                 \
+    X(112, AVI_NO_INDEX, "the AVI file has no index")                                                    \
+    X(114, FILE_MISMATCH, "the file's properties differ from the first file of the play list")           \
+    X(115, NOT_MJPEG, "the video is not Motion-JPEG frames in the form the board plays")                 \
+    X(116, NO_VIDEO, "no usable video stream was found")                                                 \
+    X(117, FRAME_TOO_LARGE, "a video frame is larger than the board accepts")                            \
+    X(118, NOT_AVI, "the RIFF file is not of form \"AVI \"")                                             \
+    X(119, AUDIO_UNUSABLE, "the file's audio cannot be used and playing without it was not allowed")     \
+    X(120, NOT_WAVE, "the audio file is not a RIFF WAVE file")                                           \
+    X(121, WAVE_FORMAT_CHUNK, "the audio file's format chunk is missing or too short")                   \
+    X(122, AUDIO_FORMAT, "the audio format is not one the board plays")                                  \
+    X(150, CAP_DRIVE_TYPE, "a capture directory lies on a drive of an unsuitable type")                  \
+    X(151, CAP_READ_ONLY, "a capture directory is read-only")                                            \
+    X(152, CAP_NOT_DIRECTORY, "a capture path is not a directory")                                       \
+    X(153, CAP_PATH_MISSING, "a capture path does not exist or is offline")                              \
+    X(154, CAP_FILE_CREATE, "a capture file could not be created")                                       \
+    X(155, CAP_FILE_WRITE, "writing a capture file failed")                                              \
+    X(201, PLAY_LIST_FULL, "the play list is full")                                                      \
+    X(300, NOT_INITIALISED, "the library is not initialised")                                            \
+    X(301, SESSION_OPEN, "a playback session is already open")                                           \
+    X(302, NO_SESSION, "no playback session is open")                                                    \
+    X(303, PREPARED, "the play list is already prepared")                                                \
+    X(304, NOT_PREPARED, "the play list is not prepared")                                                \
+    X(305, PLAYING, "playback is already running")                                                       \
+    X(306, NOT_PLAYING, "playback is not running")                                                       \
+    X(350, CAP_NOT_INITIALISED, "the library is not initialised (capture functions)")                    \
+    X(351, CAP_SESSION_OPEN, "a capture session is already open")                                        \
+    X(352, CAP_NO_SESSION, "no capture session is open")                                                 \
+    X(353, CAP_PREPARED, "capture is already prepared")                                                  \
+    X(354, CAP_NOT_PREPARED, "capture is not prepared")                                                  \
+    X(355, CAP_NO_PROPERTIES, "no capture properties have been set")                                     \
+    X(356, CAP_NOT_RUNNING, "capture is not running")                                                    \
+    X(400, POSITION_UNIT, "unknown position unit in a position record")                                  \
+    X(401, NO_CALLBACK, "no callback function given")                                                    \
+    X(402, POSITION_RANGE, "position out of range")                                                      \
+    X(404, BAD_POINTER, "a pointer argument does not point to accessible memory of the record's size")   \
+    X(405, RECORD_SIZE, "a record's size field does not hold the size the function expects")             \
+    X(450, CAP_STATUS_SIZE, "a capture status record's size field is wrong")                             \
+    X(452, CAP_NO_CALLBACK, "no capture callback function given")                                        \
+    X(453, CAP_AUDIO_MODE, "the capture audio mode is not one of the allowed values")                    \
+    X(454, CAP_VIDEO_STANDARD, "the capture video standard is not one of the allowed values")            \
+    X(456, CAP_BAD_POINTER, "a capture record pointer does not point to accessible memory of its size")  \
+    X(457, CAP_RECORD_SIZE, "a capture record's size field is wrong")                                    \
+    X(458, CAP_BYTES_PER_FRAME, "the capture bytes per frame are out of range")                          \
+    X(10000, SYSTEM, "an operating-system call or an internal consistency check failed")                 \
+    X(10001, DRIVER, "a call into the board driver library failed")                                      \
+    X(10002, BUSY, "the library is busy: the API gate could not be taken within 30 s")
+
+#define VADIRU_ERROR_ENUM_(code, name, meaning) VADIRU_ERR_##name = code,
+enum vadiru_error { VADIRU_ERROR_TABLE(VADIRU_ERROR_ENUM_) };
+#undef VADIRU_ERROR_ENUM_
+
+/* The meaning of an error code, or null for a code the library never reports. */
+static inline const char* vadiru_error_meaning(uint32_t code)
+{
+    switch (code) {
+#define VADIRU_ERROR_CASE_(c, name, meaning) \
+    case c:                                  \
+        return meaning;
+        VADIRU_ERROR_TABLE(VADIRU_ERROR_CASE_)
+#undef VADIRU_ERROR_CASE_
+    }
+    return 0;
+}
+
+/* The constant's name without its prefix ("NOT_INITIALISED"), or null. */
+static inline const char* vadiru_error_name(uint32_t code)
+{
+    switch (code) {
+#define VADIRU_ERROR_CASE_(c, name, meaning) \
+    case c:                                  \
+        return #name;
+        VADIRU_ERROR_TABLE(VADIRU_ERROR_CASE_)
+#undef VADIRU_ERROR_CASE_
+    }
+    return 0;
+}
+
+/* ---- records ---------------------------------------------------------------
+ * Fields that hold an address, a handle or a function pointer are
+ * pointer-sized; on 32-bit targets every record has its documented size. */
+
+/* The most recent report. dwError and dwLocation describe it; the detail
+ * fields hold what the reporting site added and are never cleared. */
+typedef struct ErrorInfoEx {
+    uint32_t dwReserved;
+    uint32_t dwError;
+    uint32_t dwLocation;
+    uint32_t dwDetail; /* OS error code of a file access failure, or the number of a compatibility check */
+    uintptr_t dwInfo1; /* after a file access failure: address of the failed file's name */
+    uint32_t dwInfo2;  /* after a read failure: bytes requested */
+    uint32_t dwInfo3;  /* after a read failure: bytes obtained */
+    uint32_t dwInfo4;
+    uint32_t dwInfo5;
+    uint32_t dwInfo6;
+} ErrorInfoEx;
+
+#define POS_UNIT_MSEC 0u
+#define POS_UNIT_FRAMES 1u
+
+/* A position: milliseconds or a frame number counting from 0. */
+typedef struct PlayPos {
+    uint32_t dwReserved;
+    uint32_t dwUnit;
+    uint32_t dwValue;
+} PlayPos;
+
+/* Progress during Prepare: (dwProgressUser, percent). */
+typedef void(VADIRU_CALL* VadiruProgressFn)(uint32_t user, uint32_t percent);
+
+typedef struct PlayProperties {
+    uint32_t dwSize; /* must be sizeof(PlayProperties) (28 on 32-bit targets) */
+    uint32_t dwReserved;
+    uint32_t dwCacheSize; /* wished AVI cache size in bytes (4 MiB to 32 MiB, else the default) */
+    uint32_t dwBlockSize; /* wished AVI read size in bytes (16 KiB to 1 MiB, else the default) */
+    void* hWnd;           /* window that shows the video; null for none */
+    VadiruProgressFn pfnProgress;
+    uint32_t dwProgressUser;
+} PlayProperties;
+
+typedef struct PlayStatus {
+    uint32_t dwStatusReserved;
+    uint32_t dwEntries;      /* entries in the play list */
+    uint32_t dwClip;         /* index of the clip being played */
+    uint32_t dwClipFrames;   /* frames shown so far in the current clip */
+    uint32_t dwPlayedFrames; /* frames shown since the start of the list */
+    uint32_t dwClipDropped;  /* frames dropped during the current clip */
+    uint32_t dwDropped;      /* dropped frames as last reported by the decoder */
+    uint32_t dwErrorCode;    /* the last error code */
+} PlayStatus;
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+#ifdef __cplusplus
+#define VADIRU_SIZE_CHECK_(type, size) static_assert(sizeof(type) == (size), #type " has its documented size")
+#else
+#define VADIRU_SIZE_CHECK_(type, size) _Static_assert(sizeof(type) == (size), #type " has its documented size")
+#endif
+VADIRU_SIZE_CHECK_(ErrorInfoEx, 40);
+VADIRU_SIZE_CHECK_(PlayPos, 12);
+VADIRU_SIZE_CHECK_(PlayProperties, 28);
+VADIRU_SIZE_CHECK_(PlayStatus, 32);
+#undef VADIRU_SIZE_CHECK_
+#endif
+
+/* ---- session --------------------------------------------------------------- */
+
+/* Initialises the board driver. Returns the caller value to use from now on
+ * (1 to 4999), 1 when already initialised, 0 on failure. Both arguments are
+ * ignored. */
+VADIRU_API uint16_t VADIRU_CALL zkAVIPlay_Init(uint32_t reserved1, uint32_t reserved2);
+VADIRU_API uint16_t VADIRU_CALL zkAVICap_Init(uint32_t reserved1, uint32_t reserved2);
+/* Closes an open playback session; the last process also shuts the driver down. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_GoodBye(uint32_t caller);
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_GoodBye(uint32_t caller);
+/* Opens a playback session with an empty play list. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Open(uint32_t caller);
+/* Closes the playback session, unpreparing first when prepared. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Close(uint32_t caller);
+/* Releases everything a prepared play list holds and empties the list. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Unprepare(uint32_t caller);
+
+/* ---- errors ----------------------------------------------------------------- */
+
+/* Stores the last error code; returns 0 (and stores 300) when not initialised. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_GetError(uint32_t caller, uint32_t* error);
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_GetError(uint32_t caller, uint32_t* error);
+/* Copies the most recent report with its details; returns 1 (0 only when the
+ * library is busy). */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_GetErrorEx(uint32_t caller, ErrorInfoEx* info);
+
+/* ---- clips and the play list ------------------------------------------------ */
+
+/* Flags of zkAVIPlay_AddFile and zkAVIPlay_AddFileEx; other bits are kept and
+ * not interpreted. */
+#define ADDFILE_NO_AUDIO 1u     /* the clip plays without sound; its audio is not validated */
+#define ADDFILE_KEEP_LENGTHS 4u /* audio and video lengths are compared and logged, not shortened */
+#define ADDFILE_NO_LIMITS 8u    /* no 4 MiB chunk distance limit, no audio chunk size limit */
+
+/* The AVI main header ("avih", 56 bytes). */
+typedef struct AviMainHeader {
+    uint32_t dwMicroSecPerFrame; /* frame duration */
+    uint32_t dwMaxBytesPerSec;
+    uint32_t dwPaddingGranularity;
+    uint32_t dwFlags; /* 0x10: the file has an index */
+    uint32_t dwTotalFrames;
+    uint32_t dwInitialFrames;
+    uint32_t dwStreams;
+    uint32_t dwSuggestedBufferSize;
+    uint32_t dwWidth;
+    uint32_t dwHeight;
+    uint32_t dwReserved[4];
+} AviMainHeader;
+
+/* The first 44 bytes of the video stream's format: a bitmap information
+ * header and the 4 bytes after it. */
+typedef struct VideoFormat {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight; /* negative for a top-down picture */
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression; /* "MJPG" or "mjpg" */
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+    uint32_t dwExtra;
+} VideoFormat;
+
+/* The audio format: 18 bytes and 2 bytes of padding. */
+typedef struct AudioFormat {
+    uint16_t wFormatTag; /* 1: PCM */
+    uint16_t nChannels;
+    uint32_t nSamplesPerSec;
+    uint32_t nAvgBytesPerSec;
+    uint16_t nBlockAlign;
+    uint16_t wBitsPerSample;
+    uint16_t cbSize;
+} AudioFormat;
+
+/* What the index says of the video stream; sizes in bytes. */
+typedef struct VideoStreamInfo {
+    uint32_t bIncluded;  /* the file has a video stream */
+    uint32_t bValid;     /* the board can decode it */
+    uint32_t dwIdxItems; /* video chunks in the index: the frames */
+    uint32_t dwTotalSize;
+    uint32_t dwMaxSize;
+    uint32_t dwMinSize;
+    uint32_t dwAvgSize;
+} VideoStreamInfo;
+
+typedef struct AudioStreamInfo {
+    uint32_t bIncluded;  /* the file has an audio stream */
+    uint32_t bValid;     /* the board can play it, and it was wanted */
+    uint32_t dwIdxItems; /* audio chunks in the index */
+    uint32_t dwTotalSize;
+    uint32_t dwMaxSize;
+    uint32_t dwMinSize;
+    uint32_t dwAvgSize;
+    uint32_t dwBytesPerFrame; /* audio bytes per video frame */
+} AudioStreamInfo;
+
+/* What zkAVIPlay_FileInfo finds in an AVI file: 400 bytes on every build. */
+typedef struct ClipInfo {
+    uint32_t dwSize;   /* set by the host to 400 */
+    uint32_t dwResult; /* 0, or the error code of the failure */
+    char szName[200];  /* the path as given */
+    AviMainHeader avih;
+    VideoFormat bih;
+    AudioFormat wfx;    /* 18 bytes; the 2 bytes after it are not written */
+    uint32_t bHasAudio; /* the audio stream exists and can be played */
+    uint32_t bHasVideo; /* the video stream exists and can be decoded */
+    VideoStreamInfo video;
+    uint32_t dwFields; /* video fields per frame: 1 or 2 */
+    AudioStreamInfo audio;
+} ClipInfo;
+
+#ifdef __cplusplus
+static_assert(sizeof(ClipInfo) == 400, "ClipInfo has its documented size");
+#else
+_Static_assert(sizeof(ClipInfo) == 400, "ClipInfo has its documented size");
+#endif
+
+/* Adds an AVI file to the play list: zkAVIPlay_AddFileEx without a WAV file
+ * and without a frame range. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_AddFile(uint32_t caller, const char* aviPath, uint32_t flags);
+/* Adds an AVI file to the play list, optionally with a WAV file (null for
+ * none) that replaces its audio, and the first and last frame to play (null
+ * for the first and the last of the file). start and end are converted to
+ * frames in place. Paths hold at most 251 characters. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_AddFileEx(uint32_t caller, const char* aviPath, const char* wavPath,
+                                                    uint32_t flags, PlayPos* start, PlayPos* end);
+/* Examines an AVI file the way zkAVIPlay_AddFileEx would, without touching
+ * the play list. info->dwSize must be 400; the path holds at most 199
+ * characters. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_FileInfo(const char* aviPath, ClipInfo* info);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VADIRU_H */

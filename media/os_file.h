@@ -1,0 +1,11 @@
+// The FileSource over an operating-system file. In buffered mode it keeps a
+// read-ahead buffer, so the parsers' many 16-byte index reads cost one system
+// call per 64 KiB; positions and results stay those of the system's calls.
+#pragma once
+
+#include "media/file_source.h"
+
+#include <cstdint>
+
+// Null when the system refuses; plat::last_error() then holds its code.
+FileSource* OpenOSFile(const char* path, bool unbuffered);

@@ -1,0 +1,15 @@
+#include "platform/platform.h"
+
+#include <ctime>
+
+namespace plat {
+
+uint32_t tick_count()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms); // wraps after 49.7 days, as GetTickCount does
+}
+
+} // namespace plat

@@ -1,0 +1,91 @@
+#include "platform/hooks.h"
+#include "platform/platform.h"
+#include "platform/win32/handle.h"
+
+#include <windows.h>
+
+namespace plat {
+
+struct file {
+    HANDLE handle;
+};
+
+namespace {
+
+HANDLE create(const char* path, file_access access)
+{
+    switch (access) {
+    case file_access::read_buffered:
+        return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                           nullptr);
+    case file_access::read_unbuffered:
+        return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING,
+                           nullptr);
+    case file_access::write_unbuffered:
+        return CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_NO_BUFFERING, nullptr);
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+file* file_open(const char* path, file_access access)
+{
+    if (hooks::should_fail(hooks::op::file_open))
+        return nullptr;
+    HANDLE handle = create(path, access);
+    return win32::wrap_handle<file>(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// Windows always honours FILE_FLAG_NO_BUFFERING (Wine accepts and ignores it).
+bool file_unbuffered_refused(const file*) { return false; }
+
+// The record goes in every case: a handle whose close failed is not usable.
+bool file_close(file* f)
+{
+    const bool injected = hooks::should_fail(hooks::op::file_close);
+    const DWORD error = GetLastError();
+    const bool closed = CloseHandle(f->handle) != FALSE;
+    delete f;
+    if (injected)
+        SetLastError(error);
+    return closed && !injected;
+}
+
+// SetFilePointer without a high word, except that a position that does not
+// fit below 0xFFFFFFFF (the failure value) fails and leaves the pointer
+// where it was; Windows would move to 0xFFFFFFFF, Wine even past 4 GiB.
+uint32_t file_seek(file* f, int32_t distance, seek_origin origin)
+{
+    if (hooks::should_fail(hooks::op::file_seek))
+        return invalid_position;
+    LARGE_INTEGER start{}, target{}, moved{};
+    target.QuadPart = distance;
+    if (!SetFilePointerEx(f->handle, LARGE_INTEGER{}, &start, FILE_CURRENT) ||
+        !SetFilePointerEx(f->handle, target, &moved, static_cast<DWORD>(origin)))
+        return invalid_position;
+    if (moved.QuadPart < invalid_position)
+        return static_cast<uint32_t>(moved.QuadPart);
+    SetFilePointerEx(f->handle, start, nullptr, FILE_BEGIN);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return invalid_position;
+}
+
+bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
+{
+    DWORD got = 0;
+    const bool ok = !hooks::should_fail(hooks::op::file_read) && ReadFile(f->handle, buffer, count, &got, nullptr);
+    *obtained = got;
+    return ok;
+}
+
+bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written)
+{
+    DWORD put = 0;
+    const bool ok = !hooks::should_fail(hooks::op::file_write) && WriteFile(f->handle, buffer, count, &put, nullptr);
+    *written = put;
+    return ok;
+}
+
+} // namespace plat

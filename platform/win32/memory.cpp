@@ -1,0 +1,17 @@
+#include "platform/hooks.h"
+#include "platform/platform.h"
+
+#include <windows.h>
+
+namespace plat {
+
+void* vm_alloc(size_t size)
+{
+    if (hooks::should_fail(hooks::op::vm_alloc))
+        return nullptr;
+    return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+bool vm_free(void* p) { return VirtualFree(p, 0, MEM_RELEASE) != FALSE; }
+
+} // namespace plat

@@ -1,0 +1,85 @@
+#include "platform/platform.h"
+
+#include <new>
+#include <windows.h>
+
+namespace plat {
+
+struct thread {
+    HANDLE handle;
+};
+
+namespace {
+
+// Handed to the new thread, which owns it: the caller may close its handle
+// at once (fire-and-forget threads) without pulling the start data away.
+struct start_block {
+    thread_proc proc;
+    void* arg;
+};
+
+DWORD WINAPI thread_start(LPVOID param)
+{
+    const start_block start = *static_cast<start_block*>(param);
+    delete static_cast<start_block*>(param);
+    return start.proc(start.arg);
+}
+
+} // namespace
+
+// A thread terminated before it ever ran leaves its start block behind.
+thread* thread_create(thread_proc proc, void* arg, bool suspended)
+{
+    auto* t = new (std::nothrow) thread{nullptr};
+    auto* start = new (std::nothrow) start_block{proc, arg};
+    if (t != nullptr && start != nullptr) {
+        DWORD id = 0;
+        t->handle = CreateThread(nullptr, 0, thread_start, start, suspended ? CREATE_SUSPENDED : 0, &id);
+        if (t->handle != nullptr)
+            return t;
+    } else {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    delete start;
+    delete t;
+    return nullptr;
+}
+
+bool thread_suspend(thread* t) { return SuspendThread(t->handle) != static_cast<DWORD>(-1); }
+
+bool thread_resume(thread* t) { return ResumeThread(t->handle) != static_cast<DWORD>(-1); }
+
+bool thread_terminate(thread* t, uint32_t exit_code) { return TerminateThread(t->handle, exit_code) != FALSE; }
+
+uint32_t thread_exit_code(thread* t)
+{
+    DWORD code = 0;
+    return GetExitCodeThread(t->handle, &code) ? code : 0;
+}
+
+wait_result thread_wait(thread* t, uint32_t timeout_ms)
+{
+    switch (WaitForSingleObject(t->handle, timeout_ms)) {
+    case WAIT_OBJECT_0:
+        return wait_result::acquired;
+    case WAIT_TIMEOUT:
+        return wait_result::timed_out;
+    default:
+        return wait_result::failed;
+    }
+}
+
+bool thread_set_priority(thread* t, int priority) { return SetThreadPriority(t->handle, priority) != FALSE; }
+
+void thread_close(thread* t)
+{
+    if (t == nullptr)
+        return;
+    CloseHandle(t->handle);
+    delete t;
+}
+
+// Suspension is preemptive here: there is nothing to park at.
+void thread_safe_point() {}
+
+} // namespace plat

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The demo `make demo` runs: scripts/demo.sh BIN_DIR (the Linux build's bin folder).
+# It keeps its configuration, logs and clips in a folder beside BIN_DIR, so
+# the user's own profile directory is left alone.
+set -euo pipefail
+
+if [ $# -ne 1 ] || [ ! -x "$1/vadiru" ]; then
+  echo "usage: $0 BIN_DIR   (the folder holding the vadiru command)" >&2
+  exit 1
+fi
+bin=$(cd "$1" && pwd)
+work="$(cd "$bin/.." && pwd)/demo"
+mkdir -p "$work/profile"
+
+export VADIRU_PROFILE_DIR="$work/profile"
+export VADIRU_SHM_PREFIX="vadiru-demo-$$-"
+export KDXSIM_SPEED="${KDXSIM_SPEED:-max}"
+
+echo "== vadiru config"
+"$bin/vadiru" config
+
+echo "== vadiru mkclip: two short clips of one format, to play back to back"
+"$bin/vadiru" mkclip "$work/clip1.avi" --frames 50 --size 720x576 --fps 25 --fields 2 --audio 48000
+"$bin/vadiru" mkclip "$work/clip2.avi" --frames 40 --size 720x576 --fps 25 --fields 2 --audio 48000 --absolute-index

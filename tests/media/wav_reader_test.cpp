@@ -1,0 +1,125 @@
+// The WAV reader: refusals, the data range, and chunk sizes that lie.
+#include "media_test.h"
+
+#include "frame/errors.h"
+
+#include <functional>
+
+namespace {
+
+using namespace fixtures;
+using media_test::parse_wav;
+
+constexpr size_t fmt_chunk = 12;
+constexpr size_t after_fmt = fmt_chunk + 8 + 16;
+
+struct Defect {
+    const char* name;
+    std::function<void(wav_spec&)> change;
+    std::function<void(bytes&)> patch;
+    uint32_t loc;
+    uint32_t err;
+};
+
+const Defect defects[] = {
+    {"shorter than a RIFF header", nullptr, [](bytes& b) { b.resize(10); }, 61, 102},
+    {"not RIFF", nullptr, [](bytes& b) { put_fourcc(b, 0, "RIFX"); }, 63, 120},
+    {"form AVI", nullptr, [](bytes& b) { put_fourcc(b, 8, "AVI "); }, 63, 120},
+    {"nothing after the RIFF header", nullptr, [](bytes& b) { b.resize(12); }, 64, 102},
+    {"first chunk not fmt", nullptr, [](bytes& b) { put_fourcc(b, fmt_chunk, "LIST"); }, 65, 121},
+    {"fmt of 14 bytes", nullptr, [](bytes& b) { put_u32(b, fmt_chunk + 4, 14); }, 66, 121},
+    {"fmt cut", nullptr, [](bytes& b) { b.resize(fmt_chunk + 8 + 10); }, 67, 102},
+    {"16-bit mono", [](wav_spec& s) { s.format.channels = 1; }, nullptr, 68, 122},
+    {"32000 Hz", [](wav_spec& s) { s.format.rate = 32000; }, nullptr, 68, 122},
+    {"chunk of 2 GiB before data", [](wav_spec& s) { s.list_before_data = true; },
+     [](bytes& b) { put_u32(b, after_fmt + 4, 0x7FFFFFF0); }, 69, 101},
+    {"chunk size wrapping to itself", [](wav_spec& s) { s.list_before_data = true; },
+     [](bytes& b) { put_u32(b, after_fmt + 4, 0xFFFFFFF8); }, 69, 101},
+    {"no data chunk", [](wav_spec& s) { s.list_before_data = true; },
+     [](bytes& b) { b.resize(after_fmt + 8 + 4 + 14); }, 70, 102},
+};
+
+class WavRefusal : public media_test::LoggedTest, public ::testing::WithParamInterface<Defect> {};
+
+TEST_P(WavRefusal, ReportsItsLocationAndError)
+{
+    const Defect& d = GetParam();
+    wav_spec spec;
+    if (d.change)
+        d.change(spec);
+    bytes b = build_wav(spec);
+    if (d.patch)
+        d.patch(b);
+    PlayListEntry entry{};
+    entry.file.audio.bValid = 7; // left as it was on failure
+    EXPECT_EQ(parse_wav(b, entry), d.err);
+    EXPECT_EQ(errorInfo.dwLocation, d.loc);
+    EXPECT_EQ(dwLastError, d.err);
+    EXPECT_EQ(entry.file.audio.bValid, 7u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Defects, WavRefusal, ::testing::ValuesIn(defects),
+                         media_test::CaseName{});
+
+class WavReader : public media_test::LoggedTest {};
+
+TEST_F(WavReader, RecordsTheDataRange)
+{
+    wav_spec spec;
+    spec.format.rate = 44100;
+    spec.data_bytes = 1764000;
+    PlayListEntry e{};
+    e.file.wfx.cbSize = 9;
+    ASSERT_EQ(parse_wav(build_wav(spec), e), 0u);
+    EXPECT_EQ(e.pb.wav.dwDataA, 44u);
+    EXPECT_EQ(e.pb.wav.dwDataZ, 1764043u);
+    EXPECT_EQ(e.pb.wav.dwPlayA, 44u);
+    EXPECT_EQ(e.pb.wav.dwPlayZ, 1764043u);
+    EXPECT_EQ(e.file.wfx.nSamplesPerSec, 44100u);
+    EXPECT_EQ(e.file.wfx.nBlockAlign, 4u);
+    EXPECT_EQ(e.file.wfx.cbSize, 0u);
+    EXPECT_EQ(e.file.audio.bIncluded, 1u);
+    EXPECT_EQ(e.file.audio.bValid, 1u);
+}
+
+TEST_F(WavReader, SkipsAListBetweenFormatAndData)
+{
+    wav_spec spec;
+    spec.list_before_data = true;
+    const bytes b = build_wav(spec);
+    PlayListEntry e{};
+    ASSERT_EQ(parse_wav(b, e), 0u);
+    EXPECT_EQ(e.pb.wav.dwDataA, b.size() - 4000);
+    EXPECT_EQ(e.pb.wav.dwDataZ, b.size() - 1);
+}
+
+TEST_F(WavReader, AnEighteenByteFormatParsesLikeSixteen)
+{
+    wav_spec spec;
+    spec.fmt_size = 18;
+    PlayListEntry e{};
+    ASSERT_EQ(parse_wav(build_wav(spec), e), 0u);
+    EXPECT_EQ(e.pb.wav.dwDataA, 46u);
+    EXPECT_EQ(e.file.wfx.cbSize, 0u);
+}
+
+TEST_F(WavReader, DataDeclaredLongerThanTheFileStillParses)
+{
+    bytes b = build_wav(wav_spec{});
+    put_u32(b, b.size() - 4000 - 4, 100000);
+    PlayListEntry e{};
+    ASSERT_EQ(parse_wav(b, e), 0u);
+    EXPECT_EQ(e.pb.wav.dwDataZ, 44u + 100000 - 1);
+}
+
+TEST_F(WavReader, DataRunningPast4GiBEndsAtTheLastPosition)
+{
+    bytes b = build_wav(wav_spec{});
+    put_u32(b, b.size() - 4000 - 4, 0xFFFFFFF0);
+    PlayListEntry e{};
+    ASSERT_EQ(parse_wav(b, e), 0u);
+    EXPECT_EQ(e.pb.wav.dwDataA, 44u);
+    EXPECT_EQ(e.pb.wav.dwDataZ, 0xFFFFFFFEu);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// Failure injection: every call the seam covers fails on the chosen call,
+// once or from then on, with the chosen error.
+#include "support/vadiru_test.h"
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using plat::hooks::op;
+
+bool fake_driver(uint32_t, const void*, uint32_t, void*, uint32_t, uint32_t* returned)
+{
+    *returned = 0;
+    return true;
+}
+
+// One call of the covered operation; true when it succeeded. Every call
+// leaves nothing open.
+struct hooked_call {
+    const char* name;
+    op covered;
+    std::function<bool(const std::string& path)> call;
+};
+
+bool with_open_file(const std::string& path, const std::function<bool(plat::file*)>& use)
+{
+    plat::file* f = plat::file_open(path.c_str(), plat::file_access::read_buffered);
+    if (f == nullptr)
+        return false;
+    const bool used = use(f);
+    plat::file_close(f);
+    return used;
+}
+
+bool with_device(const std::function<bool(plat::device*)>& use)
+{
+    plat::device* d = plat::device_open("\\\\.\\PXM.VXD");
+    if (d == nullptr)
+        return false;
+    const bool used = use(d);
+    plat::device_close(d);
+    return used;
+}
+
+void PrintTo(const hooked_call& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<hooked_call>& hooked_calls()
+{
+    static const std::vector<hooked_call> calls = {
+        {"FileOpen", op::file_open, [](const std::string& path) { return with_open_file(path, [](plat::file*) { return true; }); }},
+        {"FileSeek", op::file_seek,
+         [](const std::string& path) {
+             return with_open_file(path, [](plat::file* f) { return plat::file_seek(f, 1, plat::seek_origin::begin) == 1; });
+         }},
+        {"FileRead", op::file_read,
+         [](const std::string& path) {
+             return with_open_file(path, [](plat::file* f) {
+                 char byte = 0;
+                 uint32_t obtained = 0;
+                 return plat::file_read(f, &byte, 1, &obtained) && obtained == 1;
+             });
+         }},
+        {"FileWrite", op::file_write,
+         [](const std::string& path) {
+             // Unbuffered: a whole sector from page-aligned memory.
+             void* block = plat::vm_alloc(4096);
+             plat::file* f = plat::file_open((path + ".out").c_str(), plat::file_access::write_unbuffered);
+             uint32_t written = 0;
+             const bool ok = f != nullptr && plat::file_write(f, block, 4096, &written);
+             plat::file_close(f);
+             plat::vm_free(block);
+             return ok;
+         }},
+        {"FileClose", op::file_close,
+         [](const std::string& path) {
+             plat::file* f = plat::file_open(path.c_str(), plat::file_access::read_buffered);
+             return f != nullptr && plat::file_close(f);
+         }},
+        {"VmAlloc", op::vm_alloc,
+         [](const std::string&) {
+             void* p = plat::vm_alloc(4096);
+             return p != nullptr && plat::vm_free(p);
+         }},
+        {"DeviceOpen", op::device_open, [](const std::string&) { return with_device([](plat::device*) { return true; }); }},
+        {"DeviceControl", op::device_control,
+         [](const std::string&) {
+             return with_device([](plat::device* d) {
+                 uint32_t returned = 0;
+                 return plat::device_control(d, 4, nullptr, 0, nullptr, 0, &returned);
+             });
+         }},
+    };
+    return calls;
+}
+
+class Hooks : public ::testing::TestWithParam<hooked_call> {
+protected:
+    void SetUp() override
+    {
+        vadiru_test::isolate();
+        path_ = vadiru_test::scratch_dir() + "/data.bin";
+        std::ofstream(path_, std::ios::binary) << "data";
+        plat::hooks::install_device("\\\\.\\PXM.VXD", fake_driver);
+    }
+    void TearDown() override
+    {
+        plat::hooks::clear_failures();
+        plat::hooks::remove_devices();
+    }
+
+    bool call() { return GetParam().call(path_); }
+    std::string path_;
+};
+
+constexpr uint32_t injected_error = 1234;
+
+TEST_P(Hooks, NthCallFailsOnce)
+{
+    plat::hooks::inject_failure(GetParam().covered, 2, false, injected_error);
+    EXPECT_TRUE(call());
+    EXPECT_FALSE(call());
+    EXPECT_EQ(plat::last_error(), injected_error);
+    EXPECT_TRUE(call());
+}
+
+TEST_P(Hooks, FromThenOnEveryCallFails)
+{
+    plat::hooks::inject_failure(GetParam().covered, 2, true, injected_error);
+    EXPECT_TRUE(call());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(call());
+        EXPECT_EQ(plat::last_error(), injected_error);
+    }
+    plat::hooks::clear_failures();
+    EXPECT_TRUE(call());
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Hooks, ::testing::ValuesIn(hooked_calls()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+} // namespace

@@ -1,0 +1,201 @@
+// Threads: exit codes, suspend and resume at safe points, termination, waits.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// Static storage: an abandoned thread may take one more step after it was
+// terminated, and must not step on a test's stack when it does.
+struct worker {
+    std::atomic<uint32_t> steps{0};
+    std::atomic<bool> release{false};
+    plat::thread* self = nullptr;
+};
+
+// Counts its steps until released, with a safe point on each.
+uint32_t counting(void* arg)
+{
+    auto* w = static_cast<worker*>(arg);
+    while (!w->release) {
+        plat::thread_safe_point();
+        ++w->steps;
+        plat::sleep_ms(1);
+    }
+    return 7;
+}
+
+// Busy until released, passing no safe point.
+uint32_t spinning(void* arg)
+{
+    auto* w = static_cast<worker*>(arg);
+    while (!w->release)
+        ;
+    return 5;
+}
+
+uint32_t sleeping_long(void* arg)
+{
+    plat::sleep_ms(600000);
+    ++static_cast<worker*>(arg)->steps;
+    return 0;
+}
+
+uint32_t suspending_itself(void* arg)
+{
+    auto* w = static_cast<worker*>(arg);
+    w->steps = 1;
+    plat::thread_suspend(w->self);
+    w->steps = 2;
+    return 0;
+}
+
+void wait_for_steps(const worker& w, uint32_t at_least)
+{
+    for (int waited = 0; w.steps < at_least && waited < 10000; ++waited)
+        plat::sleep_ms(1);
+    ASSERT_GE(w.steps, at_least);
+}
+
+// The steps a parked thread has made, once it has settled.
+bool stays_still(const worker& w)
+{
+    plat::sleep_ms(20);
+    const uint32_t before = w.steps;
+    plat::sleep_ms(50);
+    return w.steps == before;
+}
+
+TEST(Thread, ExitCodeIsStillActiveUntilItReturns)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(counting, &w, false);
+    ASSERT_NE(t, nullptr);
+    wait_for_steps(w, 1);
+    EXPECT_EQ(plat::thread_exit_code(t), plat::still_active);
+    w.release = true;
+    EXPECT_EQ(plat::thread_wait(t, plat::wait_forever), plat::wait_result::acquired);
+    EXPECT_EQ(plat::thread_exit_code(t), 7u);
+    plat::thread_close(t);
+}
+
+TEST(Thread, CreatedSuspendedRunsOnlyAfterResume)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(counting, &w, true);
+    ASSERT_NE(t, nullptr);
+    plat::sleep_ms(30);
+    EXPECT_EQ(w.steps, 0u);
+    EXPECT_EQ(plat::thread_exit_code(t), plat::still_active);
+    plat::thread_resume(t);
+    wait_for_steps(w, 1);
+    w.release = true;
+    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
+    plat::thread_close(t);
+}
+
+TEST(Thread, SuspendParksUntilResumedAsOftenAsSuspended)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(counting, &w, false);
+    ASSERT_NE(t, nullptr);
+    wait_for_steps(w, 1);
+    ASSERT_TRUE(plat::thread_suspend(t));
+    ASSERT_TRUE(plat::thread_suspend(t));
+    EXPECT_TRUE(stays_still(w));
+    plat::thread_resume(t);
+    EXPECT_TRUE(stays_still(w)) << "suspended twice, resumed once";
+    plat::thread_resume(t);
+    const uint32_t parked_at = w.steps;
+    wait_for_steps(w, parked_at + 1);
+    w.release = true;
+    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
+    EXPECT_EQ(plat::thread_exit_code(t), 7u);
+    plat::thread_close(t);
+}
+
+TEST(Thread, SuspendReachesAThreadInsideALongSleep)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(sleeping_long, &w, false);
+    ASSERT_NE(t, nullptr);
+    plat::sleep_ms(10);
+    EXPECT_TRUE(plat::thread_suspend(t));
+    EXPECT_TRUE(plat::thread_terminate(t, 0xFFFFFFFFu));
+    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
+    EXPECT_EQ(plat::thread_exit_code(t), 0xFFFFFFFFu);
+    EXPECT_EQ(w.steps, 0u);
+    plat::thread_close(t);
+}
+
+TEST(Thread, ASuspendedThreadMaySuspendItself)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(suspending_itself, &w, true);
+    ASSERT_NE(t, nullptr);
+    w.self = t;
+    plat::thread_resume(t);
+    wait_for_steps(w, 1);
+    plat::sleep_ms(50);
+    EXPECT_EQ(w.steps, 1u);
+    plat::thread_resume(t);
+    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
+    EXPECT_EQ(w.steps, 2u);
+    plat::thread_close(t);
+}
+
+TEST(Thread, TerminatedThreadTouchesNothingMore)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(counting, &w, false);
+    ASSERT_NE(t, nullptr);
+    wait_for_steps(w, 3);
+    EXPECT_TRUE(plat::thread_terminate(t, 0xFFFFFFFFu));
+    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
+    EXPECT_EQ(plat::thread_exit_code(t), 0xFFFFFFFFu);
+    EXPECT_TRUE(stays_still(w));
+    plat::thread_close(t);
+}
+
+TEST(Thread, TerminatedThreadKeepsTheGivenExitCode)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(spinning, &w, false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(plat::thread_terminate(t, 0xDEADu));
+    w.release = true; // on POSIX it now returns 5, which must not count
+    plat::sleep_ms(30);
+    EXPECT_EQ(plat::thread_exit_code(t), 0xDEADu);
+    plat::thread_close(t);
+}
+
+TEST(Thread, WaitTimesOutWhileItRuns)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(spinning, &w, false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(plat::thread_wait(t, 30), plat::wait_result::timed_out);
+    EXPECT_EQ(plat::thread_exit_code(t), plat::still_active);
+    w.release = true;
+    EXPECT_EQ(plat::thread_wait(t, plat::wait_forever), plat::wait_result::acquired);
+    EXPECT_EQ(plat::thread_exit_code(t), 5u);
+    plat::thread_close(t);
+}
+
+TEST(Thread, PrioritiesAreBestEffort)
+{
+    static worker w;
+    plat::thread* t = plat::thread_create(counting, &w, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(plat::thread_set_priority(t, 15));
+    EXPECT_TRUE(plat::thread_set_priority(t, -15));
+    EXPECT_TRUE(plat::process_set_priority_class(0x20));
+    w.release = true;
+    plat::thread_resume(t);
+    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
+    plat::thread_close(t);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// What every test suite uses: a private scratch folder, profile directory and
+// shared-memory prefix per test case, explicit process attach and detach, a
+// view of the INI files the library writes, and child processes.
+//
+// Test executables link the static libraries, so nothing attaches by itself:
+// the fixture below (or the test) calls vadiru_process_attach/detach.
+#pragma once
+
+#include "platform/hooks.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vadiru_test {
+
+// Gives the running test case its own environment: a fresh scratch folder
+// under $VADIRU_TEST_ROOT, $VADIRU_PROFILE_DIR inside it and a unique
+// $VADIRU_SHM_PREFIX. Child processes started later inherit all three.
+// Inside a child process it keeps what the parent set.
+void isolate();
+
+// The scratch folder of the running test case (isolate() first); files a
+// test makes go here. sub names a folder inside it, created on demand.
+std::string scratch_dir(const std::string& sub = {});
+
+// ---- INI files of the profile directory ("Kadex.ini", "Vexoplay.log") ----
+
+// Full path of a profile file, wherever the backend keeps them.
+std::string profile_file(const char* file);
+bool profile_file_exists(const char* file);
+// Replaces the whole file with text (to set up a configuration).
+void write_profile_file(const char* file, const std::string& text);
+// Keys of a section with their values, in file order, read from the file's
+// text (not through the library's own profile functions).
+using ini_entries = std::vector<std::pair<std::string, std::string>>;
+ini_entries ini_section(const char* file, const char* section);
+std::optional<std::string> ini_value(const char* file, const char* section, const char* key);
+
+// ---- attach -----------------------------------------------------------------
+
+// isolate(), then before_attach() (write a configuration, install a device
+// there), then vadiru_process_attach. TearDown detaches and clears the
+// platform hooks. Inline, so that the test's own object file refers to the
+// library and link order does not matter.
+class AttachedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        isolate();
+        before_attach();
+        vadiru_process_attach(nullptr);
+    }
+    void TearDown() override
+    {
+        vadiru_process_detach();
+        plat::hooks::clear_failures();
+        plat::hooks::remove_devices();
+    }
+    virtual void before_attach() {}
+};
+
+// ---- child processes ----------------------------------------------------------
+// A test executable that links vadiru_test_main (with NO_MAIN) can run named
+// child functions in a new process of itself:
+//
+//   VADIRU_TEST_CHILD(count_attach) { ...; return code; }   // at file scope
+//   EXPECT_EQ(vadiru_test::run_child("count_attach", {"x"}), code);
+//
+// The child inherits the environment, so it shares the test case's profile
+// directory and shared-memory prefix. Its exit code is its result.
+
+using child_fn = int (*)(const std::vector<std::string>& args);
+bool register_child(const char* name, child_fn fn);
+// Exit code of the child, -1 when it could not be started.
+int run_child(const char* name, const std::vector<std::string>& args = {});
+// main() of vadiru_test_main: runs a child when asked to, else the tests.
+int test_main(int argc, char** argv);
+
+#define VADIRU_TEST_CHILD(name)                                                                 \
+    static int name(const std::vector<std::string>& args);                                     \
+    [[maybe_unused]] static const bool name##_registered = vadiru_test::register_child(#name, name); \
+    static int name([[maybe_unused]] const std::vector<std::string>& args)
+
+} // namespace vadiru_test

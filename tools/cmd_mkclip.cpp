@@ -1,0 +1,221 @@
+// vadiru mkclip OUT.avi [options]: writes a playable Motion-JPEG test clip.
+
+#include "tools/commands.h"
+
+#include "clipmaker/clip.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* usage =
+    "usage: vadiru mkclip OUT.avi [--frames N] [--size WxH] [--fps 25|29.97|30] [--fields 1|2]\n"
+    "                     [--audio 22050|44100|48000|none] [--wav OUT.wav] [--audio-seconds S]\n"
+    "                     [--absolute-index]\n";
+
+struct named_value {
+    std::string_view name;
+    uint32_t value;
+};
+
+constexpr named_value frame_rates[] = {{"25", clipmaker::micro_sec_per_frame_25},
+                                       {"29.97", clipmaker::micro_sec_per_frame_29_97},
+                                       {"30", clipmaker::micro_sec_per_frame_30}};
+constexpr named_value audio_rates[] = {{"22050", 22050}, {"44100", 44100}, {"48000", 48000}, {"none", 0}};
+constexpr named_value field_counts[] = {{"1", 1}, {"2", 2}};
+
+// An option's value failed: name the option, what was given and what is allowed.
+bool bad_value(std::string_view option, std::string_view value, std::string_view allowed)
+{
+    std::fprintf(stderr, "vadiru mkclip: %.*s: '%.*s' is not allowed; use %.*s\n", int(option.size()),
+                 option.data(), int(value.size()), value.data(), int(allowed.size()), allowed.data());
+    return false;
+}
+
+template <size_t N>
+bool parse_choice(std::string_view option, std::string_view value, const named_value (&choices)[N],
+                  std::string_view allowed, uint32_t& out)
+{
+    for (const named_value& c : choices) {
+        if (c.name == value) {
+            out = c.value;
+            return true;
+        }
+    }
+    return bad_value(option, value, allowed);
+}
+
+bool parse_u32(std::string_view text, uint32_t& out)
+{
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool parse_frames(std::string_view value, uint32_t& out)
+{
+    if (!parse_u32(value, out) || out == 0)
+        return bad_value("--frames", value, "a whole number from 1 to 4294967295");
+    return true;
+}
+
+bool parse_size(std::string_view value, uint32_t& width, uint32_t& height)
+{
+    size_t x = value.find('x');
+    if (x == std::string_view::npos || !parse_u32(value.substr(0, x), width) ||
+        !parse_u32(value.substr(x + 1), height) || width < 16 || width > 4096 || height < 16 ||
+        height > 4096)
+        return bad_value("--size", value, "WxH, each 16..4096, for example 720x576");
+    return true;
+}
+
+bool parse_seconds(std::string_view value, std::optional<double>& out)
+{
+    double seconds = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (ec != std::errc() || end != value.data() + value.size() || value.empty() || !(seconds >= 0) ||
+        seconds > 86400)
+        return bad_value("--audio-seconds", value, "seconds from 0 to 86400, for example 2.5");
+    out = seconds;
+    return true;
+}
+
+// Options that take a value, each with its parser.
+struct value_option {
+    std::string_view name;
+    bool (*parse)(std::string_view value, clipmaker::clip_spec& spec);
+};
+
+constexpr value_option value_options[] = {
+    {"--frames", [](std::string_view v, clipmaker::clip_spec& s) { return parse_frames(v, s.frames); }},
+    {"--size", [](std::string_view v, clipmaker::clip_spec& s) { return parse_size(v, s.width, s.height); }},
+    {"--fps",
+     [](std::string_view v, clipmaker::clip_spec& s) {
+         return parse_choice("--fps", v, frame_rates, "25, 29.97 or 30", s.micro_sec_per_frame);
+     }},
+    {"--fields",
+     [](std::string_view v, clipmaker::clip_spec& s) {
+         return parse_choice("--fields", v, field_counts, "1 or 2", s.fields);
+     }},
+    {"--audio",
+     [](std::string_view v, clipmaker::clip_spec& s) {
+         return parse_choice("--audio", v, audio_rates, "22050, 44100, 48000 or none", s.audio_rate);
+     }},
+    {"--wav",
+     [](std::string_view v, clipmaker::clip_spec& s) {
+         s.wav_path = std::string(v);
+         return true;
+     }},
+    {"--audio-seconds", [](std::string_view v, clipmaker::clip_spec& s) { return parse_seconds(v, s.audio_seconds); }},
+};
+
+const value_option* find_value_option(std::string_view name)
+{
+    for (const value_option& o : value_options)
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+bool fail_usage(const std::string& text)
+{
+    std::fprintf(stderr, "vadiru mkclip: %s\n%s", text.c_str(), usage);
+    return false;
+}
+
+// Options combine only where a clip can be made of them.
+bool check_combination(const clipmaker::clip_spec& spec)
+{
+    if (spec.path.empty())
+        return fail_usage("no output file given");
+    if (spec.audio_rate == 0 && !spec.wav_path.empty())
+        return fail_usage("--wav needs audio, but --audio is none");
+    if (spec.audio_rate == 0 && spec.audio_seconds)
+        return fail_usage("--audio-seconds needs audio, but --audio is none");
+    return true;
+}
+
+bool parse_arguments(int argc, char** argv, clipmaker::clip_spec& spec)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        const value_option* option = find_value_option(arg);
+        if (arg == "--absolute-index") {
+            spec.absolute_index = true;
+        } else if (option) {
+            if (i + 1 >= argc)
+                return fail_usage(std::string(arg) + " needs a value");
+            if (!option->parse(argv[++i], spec))
+                return false;
+        } else if (arg.starts_with("-")) {
+            return fail_usage("unknown option '" + std::string(arg) + "'");
+        } else if (!spec.path.empty()) {
+            return fail_usage("more than one output file: '" + spec.path + "' and '" + std::string(arg) + "'");
+        } else {
+            spec.path = std::string(arg);
+        }
+    }
+    return check_combination(spec);
+}
+
+std::string frame_rate_name(uint32_t micro_sec_per_frame)
+{
+    for (const named_value& c : frame_rates)
+        if (c.value == micro_sec_per_frame)
+            return std::string(c.name);
+    return std::to_string(micro_sec_per_frame) + " us";
+}
+
+void print_video(const clipmaker::clip_spec& spec, const clipmaker::clip_result& result)
+{
+    std::printf("  video: %u frames, %ux%u, %s fps (%u us per frame), %s, Motion-JPEG %u..%u bytes per frame\n",
+                spec.frames, spec.width, spec.height, frame_rate_name(spec.micro_sec_per_frame).c_str(),
+                spec.micro_sec_per_frame, spec.fields == 2 ? "interlaced (2 fields)" : "progressive",
+                result.min_frame_bytes, result.max_frame_bytes);
+    if (spec.width % 8 != 0 || spec.height % 8 != 0)
+        std::printf("  note: the board needs a frame size that is a multiple of 8; vaDiru will refuse this clip\n");
+}
+
+void print_audio(const clipmaker::clip_spec& spec, const clipmaker::clip_result& result)
+{
+    if (spec.audio_rate == 0) {
+        std::printf("  audio: none\n");
+        return;
+    }
+    std::printf("  audio: %u Hz 16-bit stereo PCM, %llu samples (%.3f s), ", spec.audio_rate,
+                static_cast<unsigned long long>(result.audio_samples),
+                double(result.audio_samples) / spec.audio_rate);
+    if (spec.wav_path.empty())
+        std::printf("interleaved in %u chunks\n", result.audio_chunks);
+    else
+        std::printf("in %s (%llu bytes)\n", spec.wav_path.c_str(), static_cast<unsigned long long>(result.wav_bytes));
+}
+
+void print_result(const clipmaker::clip_spec& spec, const clipmaker::clip_result& result)
+{
+    std::printf("wrote %s (%llu bytes)\n", spec.path.c_str(), static_cast<unsigned long long>(result.avi_bytes));
+    print_video(spec, result);
+    print_audio(spec, result);
+    std::printf("  index: idx1, %s offsets\n",
+                spec.absolute_index ? "absolute" : "movi-relative");
+}
+
+} // namespace
+
+int cmd_mkclip(int argc, char** argv)
+{
+    clipmaker::clip_spec spec;
+    if (!parse_arguments(argc, argv, spec))
+        return 1;
+    clipmaker::clip_result result;
+    std::string error;
+    if (!clipmaker::write_clip(spec, result, &error)) {
+        std::fprintf(stderr, "vadiru mkclip: %s\n", error.c_str());
+        return 1;
+    }
+    print_result(spec, result);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// vadiru: plays, captures, inspects and makes clips through the library.
+// It links the library statically and attaches itself, as a loaded DLL would.
+#include "tools/commands.h"
+
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    bool attaches; // runs with the library attached to the process
+    const char* summary;
+};
+
+constexpr command commands[] = {
+    {"config", cmd_config, true, "where the configuration lives, and every setting in force"},
+    {"mkclip", cmd_mkclip, false, "writes a Motion-JPEG test clip (AVI, optionally a WAV file)"},
+    {"info", cmd_info, true, "what a clip holds, as the library reads it (--json for JSON)"},
+};
+
+void print_help(std::FILE* out)
+{
+    std::fprintf(out, "usage: vadiru COMMAND [ARGUMENTS]\n\ncommands:\n");
+    for (const command& c : commands)
+        std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+    std::fprintf(out, "  %-10s %s\n", "help", "this list");
+}
+
+const command* find_command(const char* name)
+{
+    for (const command& c : commands) {
+        if (std::strcmp(c.name, name) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+int run(const command& c, int argc, char** argv)
+{
+    if (!c.attaches)
+        return c.run(argc, argv);
+    vadiru_process_attach(nullptr);
+    const int code = c.run(argc, argv);
+    vadiru_process_detach();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        print_help(stderr);
+        return 1;
+    }
+    if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
+        print_help(stdout);
+        return 0;
+    }
+    const command* c = find_command(argv[1]);
+    if (!c) {
+        std::fprintf(stderr, "vadiru: unknown command '%s' (vadiru help lists them)\n", argv[1]);
+        return 1;
+    }
+    return run(*c, argc - 1, argv + 1);
+}
