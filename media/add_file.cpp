@@ -5,6 +5,7 @@
 #include "media/avi_reader.h"
 #include "media/compatibility.h"
 #include "media/file_report.h"
+#include "media/log_format.h"
 #include "media/play_list.h"
 #include "media/wav_reader.h"
 
@@ -85,12 +86,11 @@ uint32_t select_audio(PlayListEntry& e)
 
 void log_added(uint32_t n, const char* aviPath, const char* wavPath)
 {
-    const auto number = static_cast<unsigned long>(n);
     if (wavPath) {
-        DebugLog("Video %3lu: %s", number, aviPath);
-        DebugLog("Audio %3lu: %s", number, wavPath);
+        DebugLog("Video %3lu: %s", lu(n), aviPath);
+        DebugLog("Audio %3lu: %s", lu(n), wavPath);
     } else {
-        DebugLog("File: %3lu: %s", number, aviPath);
+        DebugLog("File: %3lu: %s", lu(n), aviPath);
     }
 }
 

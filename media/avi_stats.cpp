@@ -1,7 +1,8 @@
 #include "media/avi_steps.h"
-#include "vadiru.h"
 
 #include "frame/errors.h"
+#include "media/log_format.h"
+#include "vadiru.h"
 
 #include <algorithm>
 
@@ -39,8 +40,7 @@ uint64_t span_of(Stream& s, const IndexEntry& e)
 
 uint32_t report_span(uint32_t loc, uint32_t entry, uint64_t span)
 {
-    const auto lu = [](uint64_t v) { return static_cast<unsigned long>(std::min<uint64_t>(v, UINT32_MAX)); };
-    ReportErrorF(loc, VADIRU_ERR_FRAME_TOO_LARGE, "%lu, %lu, %lu", lu(entry), lu(span), lu(MAX_SPAN));
+    ReportErrorF(loc, VADIRU_ERR_FRAME_TOO_LARGE, "%lu, %lu, %lu", lu(entry), lu_clamped(span), lu(MAX_SPAN));
     return dwLastError;
 }
 

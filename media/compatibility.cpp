@@ -1,6 +1,7 @@
 #include "media/compatibility.h"
 
 #include "frame/errors.h"
+#include "media/log_format.h"
 #include "media/riff.h"
 
 namespace {
@@ -85,8 +86,7 @@ private:
         }
         failed_ = true;
         if (with_text)
-            ReportErrorF(loc, VADIRU_ERR_FILE_MISMATCH, "%lu, %lu", static_cast<unsigned long>(a),
-                         static_cast<unsigned long>(b));
+            ReportErrorF(loc, VADIRU_ERR_FILE_MISMATCH, "%lu, %lu", lu(a), lu(b));
         else
             ReportError(loc, VADIRU_ERR_FILE_MISMATCH, nullptr);
     }

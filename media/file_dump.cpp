@@ -1,14 +1,10 @@
 #include "frame/errors.h"
 #include "media/file_info.h"
+#include "media/log_format.h"
 
 #include <cstdint>
 
 namespace {
-
-unsigned long lu(uint32_t v)
-{
-    return v;
-}
 
 unsigned long address(const void* p)
 {

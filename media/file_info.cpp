@@ -1,6 +1,5 @@
 #include "media/file_info.h"
 
-#include "frame/errors.h"
 #include "frame/state.h"
 #include "media/avi_reader.h"
 #include "media/file_report.h"

@@ -1,15 +1,11 @@
 #include "media/file_report.h"
 
 #include "frame/errors.h"
+#include "media/log_format.h"
 
 #include <cstring>
 
 namespace {
-
-unsigned long lu(uint32_t v)
-{
-    return v;
-}
 
 void set_file_details(const char* name, uint32_t os_error)
 {
@@ -70,7 +66,7 @@ uint32_t CheckPathLength(uint32_t loc, const char* path, uint32_t max_chars)
     if (length <= max_chars)
         return 0;
     set_file_details(path, 0);
-    ReportErrorF(loc, VADIRU_ERR_FILE_OPEN, "file name of %lu characters, at most %lu allowed", static_cast<unsigned long>(length),
+    ReportErrorF(loc, VADIRU_ERR_FILE_OPEN, "file name of %lu characters, at most %lu allowed", lu_clamped(length),
                  lu(max_chars));
     return dwLastError;
 }

@@ -1,6 +1,7 @@
 #include "media/media_file.h"
 
 #include "frame/errors.h"
+#include "media/log_format.h"
 #include "media/os_file.h"
 
 #include <cstring>
@@ -32,7 +33,6 @@ void attach(MediaFile& file, FileSource* source)
 
 void report_read_failure(const MediaFile& file, uint32_t requested, uint32_t obtained)
 {
-    const auto lu = [](uint32_t v) { return static_cast<unsigned long>(v); };
     if (file.dwMode == FILE_MODE_UNBUFFERED)
         ReportErrorF(284, VADIRU_ERR_LOG_LINE, "%lu, %lu, %lu, %lu", lu(requested), lu(obtained), lu(file.dwPos), lu(file.dwOSError));
     else

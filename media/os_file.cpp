@@ -9,13 +9,17 @@
 
 namespace {
 
-constexpr uint32_t read_ahead_size = 64 * 1024;
+// Small enough that the records of a whole prepared play list, each with
+// its file open, do not add up to much; large enough that an index walk of
+// 16-byte reads costs one system call per thousand entries.
+constexpr uint32_t read_ahead_size = 16 * 1024;
 
 // The system's file pointer stands at window_pos + window_len; the caller's
 // position is window_pos + cursor. With an empty window both are the same.
+// The buffer is allocated at the first read that goes through it.
 class OSFile final : public FileSource {
 public:
-    OSFile(plat::file* f, uint32_t buffer_size) : file_(f), buffer_(buffer_size) {}
+    OSFile(plat::file* f, bool read_ahead) : file_(f), read_ahead_(read_ahead) {}
 
     uint32_t seek(int32_t distance, plat::seek_origin origin, uint32_t* error) override
     {
@@ -39,7 +43,7 @@ public:
             const uint32_t rest = count - done;
             uint32_t got = 0;
             // Large reads go straight to the caller's buffer.
-            const bool direct = rest >= buffer_.size();
+            const bool direct = !read_ahead_ || rest >= read_ahead_size;
             const bool ok = direct ? read_direct(out + done, rest, &got) : refill(&got);
             if (!ok) {
                 *error = plat::last_error();
@@ -116,7 +120,8 @@ private:
     {
         window_pos_ += window_len_;
         window_len_ = cursor_ = 0;
-        if (!plat::file_read(file_, buffer_.data(), static_cast<uint32_t>(buffer_.size()), got))
+        buffer_.resize(read_ahead_size);
+        if (!plat::file_read(file_, buffer_.data(), read_ahead_size, got))
             return false;
         window_len_ = *got;
         return true;
@@ -133,6 +138,7 @@ private:
     }
 
     plat::file* file_;
+    bool read_ahead_;
     std::vector<uint8_t> buffer_;
     uint32_t window_pos_ = 0;
     uint32_t window_len_ = 0;
@@ -149,5 +155,5 @@ FileSource* OpenOSFile(const char* path, bool unbuffered)
         return nullptr;
     if (unbuffered && plat::file_unbuffered_refused(f))
         DebugLog("FileOpen: unbuffered reading refused by the file system, reading buffered: %s", path);
-    return new OSFile(f, unbuffered ? 0 : read_ahead_size);
+    return new OSFile(f, !unbuffered);
 }

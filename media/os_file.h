@@ -1,6 +1,6 @@
 // The FileSource over an operating-system file. In buffered mode it keeps a
 // read-ahead buffer, so the parsers' many 16-byte index reads cost one system
-// call per 64 KiB; positions and results stay those of the system's calls.
+// call per 16 KiB; positions and results stay those of the system's calls.
 #pragma once
 
 #include "media/file_source.h"

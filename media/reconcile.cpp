@@ -1,16 +1,12 @@
 #include "media/reconcile.h"
 
 #include "frame/errors.h"
+#include "media/log_format.h"
 #include "media/play_list.h"
 
 #include <algorithm>
 
 namespace {
-
-unsigned long lu(uint64_t v)
-{
-    return static_cast<unsigned long>(static_cast<uint32_t>(v));
-}
 
 // Audio bytes available: the AVI's audio chunks or the WAV file's data.
 uint32_t available_bytes(const PlayListEntry& e)

@@ -56,12 +56,14 @@ outcome decoder::init(uint16_t h, const decoder_init_params* parameters)
     return taken();
 }
 
+// A stream still running stops: the library's stop drain may start the
+// stream again while its playback thread ends the decoder.
 outcome decoder::fini(uint16_t h)
 {
     if (std::string problem = ready(h); !problem.empty())
         return refused(problem);
-    if (running_)
-        return refused("the stream is running");
+    worker_.stop(board_.lock());
+    running_ = false;
     flush_queue();
     initialised_ = false;
     return taken();

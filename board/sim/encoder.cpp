@@ -154,13 +154,14 @@ outcome encoder::update(uint16_t h, capture_video_desc* desc)
     return taken();
 }
 
-outcome encoder::set_input(uint16_t h, uint32_t selector, uint32_t value)
+// The simulated card has one picture for every input; the call log records
+// the setting.
+outcome encoder::set_input(uint16_t h, uint32_t selector)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
     if (selector != kdx_input_selector_1 && selector != kdx_input_selector_2)
         return refused("unknown selector " + std::to_string(selector));
-    inputs_[selector] = value;
     return taken();
 }
 
@@ -178,7 +179,6 @@ void encoder::shut_down()
     running_ = false;
     flush_queue();
     registered_.clear();
-    inputs_.clear();
     initialised_ = false;
     open_ = false;
     reset_video();

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace kdxsim {
 
@@ -33,7 +34,7 @@ public:
     outcome stream_start(uint16_t h);
     outcome stream_stop(uint16_t h);
     outcome stream_reset(uint16_t h);
-    outcome set_input(uint16_t h, uint32_t selector, uint32_t value);
+    outcome set_input(uint16_t h, uint32_t selector);
 
     void shut_down();
 
@@ -69,7 +70,6 @@ private:
     std::deque<capture_video_desc*> queue_;
     uint32_t slot_ = 0;  // frame times since the stream began: the next frame's number
     sim_clock::time_point started_;
-    std::map<uint32_t, uint32_t> inputs_;
     stream_worker worker_;
 };
 

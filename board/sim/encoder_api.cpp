@@ -1,101 +1,102 @@
 // The entry points of the encoder and of the audio input on its handle.
 #include "board/kdx.h"
-#include "board/sim/board.h"
-#include "board/sim/describe.h"
+#include "board/sim/unit_call.h"
 
+using kdxsim::audio_in;
 using kdxsim::board;
-using kdxsim::join_arguments;
-using kdxsim::run_call;
-
-namespace {
-
-uint32_t encoder_call(const char* name, uint16_t h, kdxsim::outcome (kdxsim::encoder::*op)(uint16_t))
-{
-    return run_call(name, std::to_string(h), true, [&](board& b) { return (b.encoder_unit.*op)(h); });
-}
-
-uint32_t input_call(const char* name, uint16_t h, kdxsim::outcome (kdxsim::audio_in::*op)(uint16_t))
-{
-    return run_call(name, std::to_string(h), true, [&](board& b) { return (b.audio_input.*op)(h); });
-}
-
-uint32_t input_desc_call(const char* name, uint16_t h, capture_audio_desc* desc,
-                         kdxsim::outcome (kdxsim::audio_in::*op)(uint16_t, capture_audio_desc*))
-{
-    return run_call(name, join_arguments({std::to_string(h), kdxsim::describe_capture(desc)}), true,
-                    [&](board& b) { return (b.audio_input.*op)(h, desc); });
-}
-
-} // namespace
+using kdxsim::describe_capture;
+using kdxsim::encoder;
+using kdxsim::unit_call;
 
 extern "C" {
 
 uint16_t VADIRU_STDCALL kdx_Encoder_Open(uint32_t reserved)
 {
-    return uint16_t(run_call("kdx_Encoder_Open", std::to_string(reserved), true,
-                             [&](board& b) { return b.encoder_unit.open(reserved); }));
+    return uint16_t(kdxsim::run_call("kdx_Encoder_Open", std::to_string(reserved), true,
+                                     [&](board& b) { return b.encoder_unit.open(reserved); }));
 }
 
 uint32_t VADIRU_STDCALL kdx_Encoder_Init(uint16_t h, const encoder_init_params* parameters)
 {
-    return run_call("kdx_Encoder_Init", join_arguments({std::to_string(h), kdxsim::describe_init(parameters)}), true,
-                    [&](board& b) { return b.encoder_unit.init(h, parameters); });
+    return unit_call("kdx_Encoder_Init", &board::encoder_unit, &encoder::init, h, parameters,
+                     kdxsim::describe_init(parameters));
 }
 
 uint32_t VADIRU_STDCALL kdx_Encoder_AddBuffer(uint16_t h, capture_video_desc* buffer)
 {
-    return run_call("kdx_Encoder_AddBuffer", join_arguments({std::to_string(h), kdxsim::describe_capture(buffer)}), true,
-                    [&](board& b) { return b.encoder_unit.add_buffer(h, buffer); });
+    return unit_call("kdx_Encoder_AddBuffer", &board::encoder_unit, &encoder::add_buffer, h, buffer,
+                     describe_capture(buffer));
 }
 
 uint32_t VADIRU_STDCALL kdx_Encoder_StreamStart(uint16_t h)
 {
-    return encoder_call("kdx_Encoder_StreamStart", h, &kdxsim::encoder::stream_start);
+    return unit_call("kdx_Encoder_StreamStart", &board::encoder_unit, &encoder::stream_start, h);
 }
 
 uint32_t VADIRU_STDCALL kdx_Encoder_StreamStop(uint16_t h)
 {
-    return encoder_call("kdx_Encoder_StreamStop", h, &kdxsim::encoder::stream_stop);
+    return unit_call("kdx_Encoder_StreamStop", &board::encoder_unit, &encoder::stream_stop, h);
 }
 
 uint32_t VADIRU_STDCALL kdx_Encoder_StreamReset(uint16_t h)
 {
-    return encoder_call("kdx_Encoder_StreamReset", h, &kdxsim::encoder::stream_reset);
+    return unit_call("kdx_Encoder_StreamReset", &board::encoder_unit, &encoder::stream_reset, h);
 }
 
-uint32_t VADIRU_STDCALL kdx_Encoder_Fini(uint16_t h) { return encoder_call("kdx_Encoder_Fini", h, &kdxsim::encoder::fini); }
+uint32_t VADIRU_STDCALL kdx_Encoder_Fini(uint16_t h)
+{
+    return unit_call("kdx_Encoder_Fini", &board::encoder_unit, &encoder::fini, h);
+}
 
-uint32_t VADIRU_STDCALL kdx_Encoder_Close(uint16_t h) { return encoder_call("kdx_Encoder_Close", h, &kdxsim::encoder::close); }
+uint32_t VADIRU_STDCALL kdx_Encoder_Close(uint16_t h)
+{
+    return unit_call("kdx_Encoder_Close", &board::encoder_unit, &encoder::close, h);
+}
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_Prepare(uint16_t h, capture_audio_desc* buffer)
 {
-    return input_desc_call("kdx_AudioCap_Prepare", h, buffer, &kdxsim::audio_in::prepare);
+    return unit_call("kdx_AudioCap_Prepare", &board::audio_input, &audio_in::prepare, h, buffer,
+                     describe_capture(buffer));
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_Unprepare(uint16_t h, capture_audio_desc* buffer)
 {
-    return input_desc_call("kdx_AudioCap_Unprepare", h, buffer, &kdxsim::audio_in::unprepare);
+    return unit_call("kdx_AudioCap_Unprepare", &board::audio_input, &audio_in::unprepare, h, buffer,
+                     describe_capture(buffer));
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_Begin(uint16_t h, const wave_format* format, uint32_t reserved1, uint32_t reserved2)
 {
-    return run_call("kdx_AudioCap_Begin",
-                    join_arguments({std::to_string(h), kdxsim::describe_format(format), std::to_string(reserved1),
-                                    std::to_string(reserved2)}),
-                    true, [&](board& b) { return b.audio_input.begin(h, format, reserved1, reserved2); });
+    return kdxsim::run_call("kdx_AudioCap_Begin",
+                            kdxsim::join_arguments({std::to_string(h), kdxsim::describe_format(format),
+                                                    std::to_string(reserved1), std::to_string(reserved2)}),
+                            true, [&](board& b) { return b.audio_input.begin(h, format, reserved1, reserved2); });
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_AddBuffer(uint16_t h, capture_audio_desc* buffer)
 {
-    return input_desc_call("kdx_AudioCap_AddBuffer", h, buffer, &kdxsim::audio_in::add_buffer);
+    return unit_call("kdx_AudioCap_AddBuffer", &board::audio_input, &audio_in::add_buffer, h, buffer,
+                     describe_capture(buffer));
 }
 
-uint32_t VADIRU_STDCALL kdx_AudioCap_Start(uint16_t h) { return input_call("kdx_AudioCap_Start", h, &kdxsim::audio_in::start); }
+uint32_t VADIRU_STDCALL kdx_AudioCap_Start(uint16_t h)
+{
+    return unit_call("kdx_AudioCap_Start", &board::audio_input, &audio_in::start, h);
+}
 
-uint32_t VADIRU_STDCALL kdx_AudioCap_Stop(uint16_t h) { return input_call("kdx_AudioCap_Stop", h, &kdxsim::audio_in::stop); }
+uint32_t VADIRU_STDCALL kdx_AudioCap_Stop(uint16_t h)
+{
+    return unit_call("kdx_AudioCap_Stop", &board::audio_input, &audio_in::stop, h);
+}
 
-uint32_t VADIRU_STDCALL kdx_AudioCap_Reset(uint16_t h) { return input_call("kdx_AudioCap_Reset", h, &kdxsim::audio_in::reset); }
+uint32_t VADIRU_STDCALL kdx_AudioCap_Reset(uint16_t h)
+{
+    return unit_call("kdx_AudioCap_Reset", &board::audio_input, &audio_in::reset, h);
+}
 
-uint32_t VADIRU_STDCALL kdx_AudioCap_End(uint16_t h) { return input_call("kdx_AudioCap_End", h, &kdxsim::audio_in::end); }
+uint32_t VADIRU_STDCALL kdx_AudioCap_End(uint16_t h)
+{
+    return unit_call("kdx_AudioCap_End", &board::audio_input, &audio_in::end, h);
+}
 
 } // extern "C"

@@ -4,7 +4,7 @@
 //   KDXSIM_SPEED        realtime (default) | max | a factor such as 4
 //   KDXSIM_TRACE_DIR    folder for frames.txt, audio.wav and calls.log
 //   KDXSIM_FAIL         function:N[,...]: the N-th call fails; function:N+ every call from the N-th
-//   KDXSIM_STALL_AFTER  N: the decoder stops completing frames after N
+//   KDXSIM_STALL_AFTER  N: the decoder completes N more frames, then no more
 //   KDXSIM_DROP_EVERY   N: the encoder drops every N-th frame (0: none)
 //   KDXSIM_DECODE       1: every frame shown is decoded in full
 //   KDXSIM_DISPLAY      WxH: the display kdx_GetVideoDimension reports, for both standards

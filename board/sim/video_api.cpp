@@ -73,10 +73,12 @@ uint32_t VADIRU_STDCALL kdx_GetMicroSecPerFrame(uint16_t h)
                       [](kdxsim::video_unit& unit) { return taken(unit.microseconds_per_frame()); });
 }
 
+// The simulated card has no renderer to block; the call log records the flag.
 uint32_t VADIRU_STDCALL kdx_BlockRenderer(uint16_t h, uint32_t flag)
 {
-    return video_call("kdx_BlockRenderer", h, std::to_string(flag),
-                      [&](kdxsim::video_unit& unit) { return unit.block_renderer(flag); });
+    return video_call("kdx_BlockRenderer", h, std::to_string(flag), [&](kdxsim::video_unit&) {
+        return flag <= 1 ? taken() : refused("the flag must be 0 or 1");
+    });
 }
 
 uint32_t VADIRU_STDCALL kdx_GetVideoOutputRect(uint16_t h, video_rect* rect)
@@ -94,7 +96,7 @@ uint32_t VADIRU_STDCALL kdx_SetVideoOutputRect(uint16_t h, const video_rect* rec
 uint32_t VADIRU_STDCALL kdx_GetSetInput(uint16_t h, uint32_t selector, uint32_t value)
 {
     return run_call("kdx_GetSetInput", join_arguments({std::to_string(h), std::to_string(selector), std::to_string(value)}),
-                    true, [&](board& b) { return b.encoder_unit.set_input(h, selector, value); });
+                    true, [&](board& b) { return b.encoder_unit.set_input(h, selector); });
 }
 
 } // extern "C"

@@ -24,18 +24,9 @@ video_dimension video_unit::dimension() const
 
 uint32_t video_unit::microseconds_per_frame() const { return frame_microseconds(standard_); }
 
-outcome video_unit::block_renderer(uint32_t flag)
-{
-    if (flag > 1)
-        return refused("the flag must be 0 or 1");
-    renderer_blocked_ = flag == 1;
-    return taken();
-}
-
 void video_unit::reset_video()
 {
     standard_ = kdx_standard_pal;
-    renderer_blocked_ = false;
 }
 
 } // namespace kdxsim

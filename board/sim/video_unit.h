@@ -1,5 +1,5 @@
-// What the decoder and the encoder share: the video standard, the display it
-// implies, the renderer block. Used with the board's lock held.
+// What the decoder and the encoder share: the video standard and the display
+// it implies. Used with the board's lock held.
 #pragma once
 
 #include "board/records.h"
@@ -25,7 +25,6 @@ public:
     // KDXSIM_DISPLAY names another.
     video_dimension dimension() const;
     uint32_t microseconds_per_frame() const;
-    outcome block_renderer(uint32_t flag);
 
 protected:
     void reset_video();
@@ -34,7 +33,6 @@ protected:
 
 private:
     uint16_t standard_ = kdx_standard_pal;
-    bool renderer_blocked_ = false;
 };
 
 } // namespace kdxsim

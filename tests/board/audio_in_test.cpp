@@ -86,11 +86,11 @@ TEST_F(AudioInTest, AudioIsLostWhileTheHostHoldsEveryBuffer)
     queue_all();
     ASSERT_EQ(kdx_AudioCap_Start(h), 1u);
     std::vector<int16_t> first = next(100);
+    EXPECT_EQ(counters().audio_overruns, 1u);
     std::vector<int16_t> second = next();
     uint16_t first_end = uint16_t(first.back());
     uint16_t gap = uint16_t(uint16_t(second[1]) - first_end - 1);
-    EXPECT_GE(gap, 882u * 5) << "about 40 ms of board time was lost";
-    EXPECT_EQ(counters().audio_overruns, 1u);
+    EXPECT_GE(gap, 882u * 5) << "at least 200 ms of board time were lost";
 }
 
 } // namespace

@@ -23,30 +23,30 @@ protected:
     }
 
     // A prepared buffer of length bytes, each byte seed + its index.
-    void prepare(buffer& b, uint32_t length, uint8_t seed)
+    void prepare(buffer& into, uint32_t length, uint8_t seed)
     {
-        b.memory.resize(length);
+        into.memory.resize(length);
         for (uint32_t i = 0; i < length; ++i)
-            b.memory[i] = uint8_t(seed + i);
-        b.header.pData = b.memory.data();
-        b.header.dwBufferLength = length;
-        ASSERT_EQ(kdx_AudioPlay_Prepare(h, &b.header), 1u) << last_call();
+            into.memory[i] = uint8_t(seed + i);
+        into.header.pData = into.memory.data();
+        into.header.dwBufferLength = length;
+        ASSERT_EQ(kdx_AudioPlay_Prepare(h, &into.header), 1u) << last_call();
     }
 
     void begin(const wave_format& format) { ASSERT_EQ(kdx_AudioPlay_Begin(h, &format, 0, 0), 1u) << last_call(); }
 
-    uint32_t add(buffer& b, uint32_t length, uint32_t filled)
+    uint32_t add(buffer& queued, uint32_t length, uint32_t filled)
     {
-        b.header.dwBufferLength = length;
-        b.header.dwBytesFilled = filled;
-        b.header.dwFlags &= ~kdx_buffer_done;
-        return kdx_AudioPlay_AddBuffer(h, &b.header);
+        queued.header.dwBufferLength = length;
+        queued.header.dwBytesFilled = filled;
+        queued.header.dwFlags &= ~kdx_buffer_done;
+        return kdx_AudioPlay_AddBuffer(h, &queued.header);
     }
 
-    bool done(buffer& b)
+    bool done(buffer& played)
     {
-        EXPECT_EQ(kdx_UpdateAudioBuffer(h, &b.header), 1u);
-        return (b.header.dwFlags & kdx_buffer_done) != 0;
+        EXPECT_EQ(kdx_UpdateAudioBuffer(h, &played.header), 1u);
+        return (played.header.dwFlags & kdx_buffer_done) != 0;
     }
 
     uint16_t h = 0;

@@ -162,6 +162,19 @@ TEST_F(DecoderTest, ResetReturnsQueuedFramesUnshown)
     EXPECT_EQ(frame_lines(), std::vector<std::string>{"RESET"});
 }
 
+// The library's stop drain and its playback thread's teardown address the
+// decoder at once: Fini may find the stream started again.
+TEST_F(DecoderTest, FiniEndsARunningStream)
+{
+    decoder_session decoder;
+    decoder.queue_frames(numbered_frames(2));
+    ASSERT_EQ(kdx_Decoder_StreamStart(decoder.h), 1u);
+    ASSERT_EQ(kdx_Decoder_Fini(decoder.h), 1u);
+    EXPECT_EQ(kdx_Decoder_StillPlaying(decoder.h), 0u);
+    EXPECT_TRUE(decoder.done(1));
+    EXPECT_EQ(kdx_Decoder_Close(decoder.h), 1u) << "the stream no longer runs";
+}
+
 TEST_F(DecoderTest, EmptyFrameRepeatsThePictureWithoutError)
 {
     decoder_session decoder;

@@ -35,6 +35,15 @@ TEST_F(DebugLogFile, NumberingContinuesAfterARestart)
     EXPECT_EQ(debug_line("LastLine"), "00002");
 }
 
+TEST_F(DebugLogFile, LineBreaksNeverReachTheFile)
+{
+    // A trailing line break is dropped; one inside (a file name) becomes a space.
+    DebugLog("New: audio: %8lu Bytes\n", 7ul);
+    DebugLog("File: %s", "a\nb.avi");
+    EXPECT_EQ(debug_line("00002"), "New: audio:        7 Bytes");
+    EXPECT_EQ(debug_line("00003"), "File: a b.avi");
+}
+
 class NoDebugLogFile : public vadiru_test::AttachedTest {};
 
 TEST_F(NoDebugLogFile, WritesNothing)

@@ -19,8 +19,8 @@ const PlayPos read_only_pos = {0, POS_UNIT_MSEC, 100};
 
 class AddFile : public media_test::SessionTest {
 protected:
-    std::string avi(const avi_spec& spec = {}) { return file("clip.avi", build_avi(spec)); }
-    std::string wav(const wav_spec& spec = {}) { return file("sound.wav", build_wav(spec)); }
+    std::string avi(const avi_plan& plan = {}) { return file("clip.avi", build_avi(plan)); }
+    std::string wav(const wav_plan& plan = {}) { return file("sound.wav", build_wav(plan)); }
 
     void expect_refused(uint32_t loc, uint32_t err)
     {
@@ -47,9 +47,9 @@ TEST_F(AddFile, AppendsAnEntryAndCountsIt)
 
 TEST_F(AddFile, TakesItsAudioFromAWavFile)
 {
-    avi_spec spec;
-    spec.audio = false;
-    const std::string a = avi(spec), w = wav();
+    avi_plan plan;
+    plan.audio = false;
+    const std::string a = avi(plan), w = wav();
     ASSERT_EQ(zkAVIPlay_AddFile(caller_, a.c_str(), 0), 1u);
     ASSERT_EQ(zkAVIPlay_AddFileEx(caller_, a.c_str(), w.c_str(), 0, nullptr, nullptr), 1u);
     const PlayListEntry& e = playList[1];
@@ -65,9 +65,9 @@ TEST_F(AddFile, TakesItsAudioFromAWavFile)
 
 TEST_F(AddFile, ConvertsTheHostsPositionsInPlace)
 {
-    avi_spec spec;
-    spec.frames = 60;
-    const std::string path = avi(spec);
+    avi_plan plan;
+    plan.frames = 60;
+    const std::string path = avi(plan);
     PlayPos start{0, POS_UNIT_MSEC, 2000}, end{0, POS_UNIT_MSEC, 2200};
     ASSERT_EQ(zkAVIPlay_AddFileEx(caller_, path.c_str(), nullptr, 0, &start, &end), 1u);
     EXPECT_EQ(start.dwUnit, POS_UNIT_FRAMES);
@@ -148,7 +148,7 @@ TEST_F(AddFile, AFailedCloseFailsTheAdd)
 
 TEST_F(AddFile, AParseFailureIsReportedOnceByTheParser)
 {
-    bytes b = build_avi(avi_spec{});
+    bytes b = build_avi(avi_plan{});
     put_fourcc(b, 0, "RIFX");
     const size_t before = media_test::reports().size();
     EXPECT_EQ(zkAVIPlay_AddFile(caller_, file("bad.avi", b).c_str(), 0), 0u);
@@ -158,9 +158,9 @@ TEST_F(AddFile, AParseFailureIsReportedOnceByTheParser)
 
 TEST_F(AddFile, UnplayableAudioNeedsNoAudio)
 {
-    avi_spec spec;
-    spec.format = {1, 1, 22050, 8};
-    const std::string path = avi(spec);
+    avi_plan plan;
+    plan.format = {1, 1, 22050, 8};
+    const std::string path = avi(plan);
     EXPECT_EQ(zkAVIPlay_AddFile(caller_, path.c_str(), 0), 0u);
     expect_refused(172, 119);
     ASSERT_EQ(zkAVIPlay_AddFile(caller_, path.c_str(), ADDFILE_NO_AUDIO), 1u);
@@ -171,7 +171,7 @@ TEST_F(AddFile, UnplayableAudioNeedsNoAudio)
 
 TEST_F(AddFile, AWavFileWithNoAudioIsParsedButDropped)
 {
-    wav_spec mono;
+    wav_plan mono;
     mono.format.channels = 1;
     EXPECT_EQ(zkAVIPlay_AddFileEx(caller_, avi().c_str(), wav(mono).c_str(), ADDFILE_NO_AUDIO, nullptr, nullptr), 0u);
     expect_refused(68, 122);
@@ -188,7 +188,7 @@ TEST_F(FullList, HoldsNineHundredNinetyNineEntries)
     const uint16_t caller = zkAVIPlay_Init(0, 0);
     ASSERT_EQ(zkAVIPlay_Open(caller), 1u);
     const std::string path = vadiru_test::scratch_dir() + "/clip.avi";
-    write_file(path, build_avi(avi_spec{}));
+    write_file(path, build_avi(avi_plan{}));
     for (uint32_t i = 0; i < 999; ++i)
         ASSERT_EQ(zkAVIPlay_AddFile(caller, path.c_str(), 0), 1u) << i;
     EXPECT_EQ(playStatus.dwEntries, 999u);

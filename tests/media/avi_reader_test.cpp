@@ -15,7 +15,7 @@ using media_test::parse_avi;
 
 struct Defect {
     const char* name;
-    std::function<void(avi_spec&)> change;                // of the spec, or null
+    std::function<void(avi_plan&)> change;                // of the plan, or null
     std::function<void(bytes&, const avi_layout&)> patch; // of the built file, or null
     uint32_t loc;
     uint32_t err;
@@ -47,13 +47,13 @@ const Defect defects[] = {
     {"RIFX", nullptr, [](bytes& b, const avi_layout&) { put_fourcc(b, 0, "RIFX"); }, 12, 110},
     {"form WAVE", nullptr, [](bytes& b, const avi_layout&) { put_fourcc(b, 8, "WAVE"); }, 13, 118},
     {"nothing after the RIFF header", nullptr, [](bytes& b, const avi_layout&) { b.resize(12); }, 14, 102},
-    {"JUNK before hdrl", [](avi_spec& s) { s.junk_before_hdrl = true; }, nullptr, 15, 111},
+    {"JUNK before hdrl", [](avi_plan& s) { s.junk_before_hdrl = true; }, nullptr, 15, 111},
     {"hdrl cut before avih", nullptr, [](bytes& b, const avi_layout&) { b.resize(28); }, 16, 102},
     {"avih of 64 bytes", nullptr, [](bytes& b, const avi_layout& l) { put_u32(b, l.avih - 4, 64); }, 17, 111},
     {"avih cut", nullptr, [](bytes& b, const avi_layout& l) { b.resize(l.avih + 20); }, 18, 102},
     {"no has-index flag", nullptr, [](bytes& b, const avi_layout& l) { put_u32(b, l.avih + avih_flags, 0); }, 19,
      112},
-    {"stream list cut", [](avi_spec& s) { s.audio = false; },
+    {"stream list cut", [](avi_plan& s) { s.audio = false; },
      [](bytes& b, const avi_layout& l) {
          put_u32(b, l.avih + avih_streams, 2);
          b.resize(strl_end(b, l.strl[0]) + 4); // the 44-byte read takes 4 bytes past strf
@@ -80,8 +80,8 @@ const Defect defects[] = {
      [](bytes& b, const avi_layout& l) { put_u32(b, l.strl[0] + 4, 0xFFFFFFF8); }, 30, 101},
     {"no video stream", nullptr, [](bytes& b, const avi_layout& l) { put_fourcc(b, l.strl[0] + 20, "txts"); }, 31,
      116},
-    {"720 x 486", [](avi_spec& s) { s.width = 720, s.height = 486; }, nullptr, 31, 116},
-    {"not Motion-JPEG", [](avi_spec& s) { s.compression = "DIVX"; }, nullptr, 31, 116},
+    {"720 x 486", [](avi_plan& s) { s.width = 720, s.height = 486; }, nullptr, 31, 116},
+    {"not Motion-JPEG", [](avi_plan& s) { s.compression = "DIVX"; }, nullptr, 31, 116},
     {"no streams", nullptr, [](bytes& b, const avi_layout& l) { put_u32(b, l.avih + avih_streams, 0); }, 31, 116},
     {"file ends before idx1", nullptr, [](bytes& b, const avi_layout& l) { b.resize(l.idx1); }, 34, 102},
     {"no idx1 within the RIFF size", nullptr,
@@ -113,7 +113,7 @@ const Defect defects[] = {
              move_entry(b, e, 2);
      },
      42, 111},
-    {"first frame cut", [](avi_spec& s) { s.index_first = s.absolute_index = true; },
+    {"first frame cut", [](avi_plan& s) { s.index_first = s.absolute_index = true; },
      [](bytes& b, const avi_layout& l) { b.resize(first_frame(l) + 10); }, 46, 102},
     {"no start of image", nullptr, [](bytes& b, const avi_layout& l) { b[first_frame(l) + 1] = 0xD9; }, 47, 115},
     {"no APP0 marker", nullptr, [](bytes& b, const avi_layout& l) { b[first_frame(l) + 3] = 0xE1; }, 48, 115},
@@ -130,9 +130,9 @@ const Defect defects[] = {
      [](bytes& b, const avi_layout& l) { put_u32(b, l.video_entries[2] + entry_length, 0xFFFFFF00); }, 53, 117},
     {"audio chunk 4 MiB after the one before", nullptr,
      [](bytes& b, const avi_layout& l) { move_entry(b, l.audio_entries[1], 4194304); }, 54, 117},
-    {"audio chunk of 287265 bytes", [](avi_spec& s) { s.audio_chunks = {7680, 287265, 7680, 7680}; }, nullptr, 55,
+    {"audio chunk of 287265 bytes", [](avi_plan& s) { s.audio_chunks = {7680, 287265, 7680, 7680}; }, nullptr, 55,
      117},
-    {"index without video entries", [](avi_spec& s) { s.audio = false; },
+    {"index without video entries", [](avi_plan& s) { s.audio = false; },
      [](bytes& b, const avi_layout& l) { rename_entries(b, l.video_entries, "00xx"); }, 57, 10000},
     {"valid audio without audio entries", nullptr,
      [](bytes& b, const avi_layout& l) { rename_entries(b, l.audio_entries, "01xx"); }, 58, 10000},
@@ -143,11 +143,11 @@ class AviRefusal : public media_test::LoggedTest, public ::testing::WithParamInt
 TEST_P(AviRefusal, ReportsItsLocationAndError)
 {
     const Defect& d = GetParam();
-    avi_spec spec;
+    avi_plan plan;
     if (d.change)
-        d.change(spec);
+        d.change(plan);
     avi_layout layout;
-    bytes b = build_avi(spec, &layout);
+    bytes b = build_avi(plan, &layout);
     if (d.patch)
         d.patch(b, layout);
     PlayListEntry entry{};
@@ -162,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Defects, AviRefusal, ::testing::ValuesIn(defects),
 
 class AviReader : public media_test::LoggedTest {
 protected:
-    PlayListEntry parse_ok(const avi_spec& spec, uint32_t flags = 0, PlayPos* start = nullptr, PlayPos* end = nullptr)
+    PlayListEntry parse_ok(const avi_plan& plan, uint32_t flags = 0, PlayPos* start = nullptr, PlayPos* end = nullptr)
     {
         PlayListEntry entry{};
-        EXPECT_EQ(parse_avi(build_avi(spec), entry, flags, start, end), 0u);
+        EXPECT_EQ(parse_avi(build_avi(plan), entry, flags, start, end), 0u);
         return entry;
     }
 };
@@ -173,7 +173,7 @@ protected:
 TEST_F(AviReader, DescribesAGoodFile)
 {
     avi_layout l;
-    const bytes b = build_avi(avi_spec{}, &l);
+    const bytes b = build_avi(avi_plan{}, &l);
     PlayListEntry e{};
     ASSERT_EQ(parse_avi(b, e), 0u);
     const FileDesc& d = e.file;
@@ -205,17 +205,17 @@ TEST_F(AviReader, DescribesAGoodFile)
 
 TEST_F(AviReader, ReadsInterlacedFramesAsTwoFields)
 {
-    avi_spec spec;
-    spec.polarity = 2;
-    EXPECT_EQ(parse_ok(spec).file.dwFields, 2u);
+    avi_plan plan;
+    plan.polarity = 2;
+    EXPECT_EQ(parse_ok(plan).file.dwFields, 2u);
 }
 
 TEST_F(AviReader, FiftySixByteStreamHeadersParseLikeSixtyFour)
 {
-    avi_spec spec;
-    const PlayListEntry wide = parse_ok(spec);
-    spec.strh_size = 56;
-    const PlayListEntry narrow = parse_ok(spec);
+    avi_plan plan;
+    const PlayListEntry wide = parse_ok(plan);
+    plan.strh_size = 56;
+    const PlayListEntry narrow = parse_ok(plan);
     EXPECT_EQ(std::memcmp(&narrow.file.bih, &wide.file.bih, sizeof wide.file.bih), 0);
     EXPECT_EQ(std::memcmp(&narrow.file.wfx, &wide.file.wfx, 18), 0);
     EXPECT_EQ(narrow.file.video.dwTotalSize, wide.file.video.dwTotalSize);
@@ -225,10 +225,10 @@ TEST_F(AviReader, FiftySixByteStreamHeadersParseLikeSixtyFour)
 TEST_F(AviReader, AbsoluteAndRelativeIndexGiveTheSameChunkPositions)
 {
     for (bool absolute : {false, true}) {
-        avi_spec spec;
-        spec.absolute_index = absolute;
+        avi_plan plan;
+        plan.absolute_index = absolute;
         avi_layout l;
-        const bytes b = build_avi(spec, &l);
+        const bytes b = build_avi(plan, &l);
         PlayListEntry e{};
         ASSERT_EQ(parse_avi(b, e), 0u);
         EXPECT_EQ(e.file.dwIdxAdjust, absolute ? 0u : l.movi);
@@ -240,10 +240,10 @@ TEST_F(AviReader, AbsoluteAndRelativeIndexGiveTheSameChunkPositions)
 
 TEST_F(AviReader, EightBitMonoAudioIsIncludedButNotValid)
 {
-    avi_spec spec;
-    spec.format = {1, 1, 22050, 8};
+    avi_plan plan;
+    plan.format = {1, 1, 22050, 8};
     for (uint32_t flags : {0u, uint32_t{ADDFILE_NO_AUDIO}}) {
-        const PlayListEntry e = parse_ok(spec, flags);
+        const PlayListEntry e = parse_ok(plan, flags);
         EXPECT_EQ(e.file.audio.bIncluded, 1u);
         EXPECT_EQ(e.file.audio.bValid, 0u);
         // Without valid audio the lengths are the file's own.
@@ -255,7 +255,7 @@ TEST_F(AviReader, EightBitMonoAudioIsIncludedButNotValid)
 
 TEST_F(AviReader, NoAudioDropsEvenPlayableAudio)
 {
-    const PlayListEntry e = parse_ok(avi_spec{}, ADDFILE_NO_AUDIO);
+    const PlayListEntry e = parse_ok(avi_plan{}, ADDFILE_NO_AUDIO);
     EXPECT_EQ(e.file.audio.bIncluded, 1u);
     EXPECT_EQ(e.file.audio.bValid, 0u);
 }
@@ -264,20 +264,20 @@ TEST_F(AviReader, AFileWithoutAudioHasNoFormat)
 {
     PlayListEntry e{};
     e.file.wfx.wFormatTag = 1; // as an earlier clip left the slot
-    avi_spec spec;
-    spec.audio = false;
-    ASSERT_EQ(parse_avi(build_avi(spec), e), 0u);
+    avi_plan plan;
+    plan.audio = false;
+    ASSERT_EQ(parse_avi(build_avi(plan), e), 0u);
     EXPECT_EQ(e.file.audio.bIncluded, 0u);
     EXPECT_EQ(e.file.wfx.wFormatTag, 0u);
 }
 
 TEST_F(AviReader, ConvertsTheStartFromMillisecondsInPlace)
 {
-    avi_spec spec;
-    spec.frames = 60;
-    spec.audio = false;
+    avi_plan plan;
+    plan.frames = 60;
+    plan.audio = false;
     PlayPos start{7, POS_UNIT_MSEC, 2000};
-    const PlayListEntry e = parse_ok(spec, 0, &start);
+    const PlayListEntry e = parse_ok(plan, 0, &start);
     EXPECT_EQ(e.pb.video.idx.dwReqA, 50u);
     EXPECT_EQ(start.dwReserved, 7u);
     EXPECT_EQ(start.dwUnit, POS_UNIT_FRAMES);
@@ -291,9 +291,9 @@ struct RangeCase {
 
 TEST_F(AviReader, ClampsTheFrameRange)
 {
-    avi_spec spec;
-    spec.frames = 10;
-    spec.audio = false;
+    avi_plan plan;
+    plan.frames = 10;
+    plan.audio = false;
     const RangeCase cases[] = {
         {{0, POS_UNIT_FRAMES, 2}, {0, POS_UNIT_FRAMES, 5}, 2, 5},
         {{0, POS_UNIT_FRAMES, 2}, {0, POS_UNIT_FRAMES, 500}, 2, 9}, // end beyond the last frame
@@ -302,39 +302,39 @@ TEST_F(AviReader, ClampsTheFrameRange)
         {{0, POS_UNIT_MSEC, 120}, {0, POS_UNIT_MSEC, 200}, 3, 5},
     };
     for (RangeCase c : cases) {
-        const PlayListEntry e = parse_ok(spec, 0, &c.start, &c.end);
+        const PlayListEntry e = parse_ok(plan, 0, &c.start, &c.end);
         EXPECT_EQ(e.pb.video.idx.dwReqA, c.first);
         EXPECT_EQ(e.pb.video.idx.dwReqZ, c.last);
     }
-    const PlayListEntry whole = parse_ok(spec);
+    const PlayListEntry whole = parse_ok(plan);
     EXPECT_EQ(whole.pb.video.idx.dwReqA, 0u);
     EXPECT_EQ(whole.pb.video.idx.dwReqZ, 9u);
 }
 
 TEST_F(AviReader, AFrameDurationOfZeroLeavesMillisecondsUnconverted)
 {
-    avi_spec spec;
-    spec.usec = 0;
-    spec.audio = false;
+    avi_plan plan;
+    plan.usec = 0;
+    plan.audio = false;
     PlayPos start{0, POS_UNIT_MSEC, 2000};
-    const PlayListEntry e = parse_ok(spec, 0, &start);
+    const PlayListEntry e = parse_ok(plan, 0, &start);
     EXPECT_EQ(e.pb.video.idx.dwReqA, 0u);
     EXPECT_EQ(start.dwUnit, POS_UNIT_MSEC);
 }
 
 TEST_F(AviReader, AcceptsAudioChunksUpTo287264Bytes)
 {
-    avi_spec spec;
-    spec.audio_chunks = {7680, 287264, 7680, 7680};
-    EXPECT_EQ(parse_ok(spec).file.audio.dwMaxSize, 287264u);
-    spec.audio_chunks[1] = 287265;
-    EXPECT_EQ(parse_ok(spec, ADDFILE_NO_LIMITS).file.audio.dwMaxSize, 287265u);
+    avi_plan plan;
+    plan.audio_chunks = {7680, 287264, 7680, 7680};
+    EXPECT_EQ(parse_ok(plan).file.audio.dwMaxSize, 287264u);
+    plan.audio_chunks[1] = 287265;
+    EXPECT_EQ(parse_ok(plan, ADDFILE_NO_LIMITS).file.audio.dwMaxSize, 287265u);
 }
 
 TEST_F(AviReader, NoLimitsAcceptsFarChunks)
 {
     avi_layout l;
-    bytes b = build_avi(avi_spec{}, &l);
+    bytes b = build_avi(avi_plan{}, &l);
     move_entry(b, l.video_entries[1], 4194304);
     PlayListEntry entry{};
     EXPECT_EQ(parse_avi(b, entry, ADDFILE_NO_LIMITS), 0u);
@@ -342,9 +342,9 @@ TEST_F(AviReader, NoLimitsAcceptsFarChunks)
 
 TEST_F(AviReader, TheLastShortAudioChunkCountsOnlyInTheTotal)
 {
-    avi_spec spec;
-    spec.audio_chunks = {7680, 7680, 7680, 100};
-    const PlayListEntry e = parse_ok(spec);
+    avi_plan plan;
+    plan.audio_chunks = {7680, 7680, 7680, 100};
+    const PlayListEntry e = parse_ok(plan);
     EXPECT_EQ(e.file.audio.dwMinSize, 7680u);
     EXPECT_EQ(e.file.audio.dwMaxSize, 7680u);
     EXPECT_EQ(e.file.audio.dwTotalSize, 3 * 7680u + 100);
@@ -353,17 +353,17 @@ TEST_F(AviReader, TheLastShortAudioChunkCountsOnlyInTheTotal)
 
 TEST_F(AviReader, ALoneAudioChunkAtTheEndStillCounts)
 {
-    avi_spec spec;
-    spec.frames = 1;
-    spec.audio_chunks = {100};
-    const PlayListEntry e = parse_ok(spec);
+    avi_plan plan;
+    plan.frames = 1;
+    plan.audio_chunks = {100};
+    const PlayListEntry e = parse_ok(plan);
     EXPECT_EQ(e.file.audio.dwMinSize, 100u);
     EXPECT_EQ(e.file.audio.dwMaxSize, 100u);
 }
 
 TEST_F(AviReader, AReadFailureNamesTheFileAndTheByteCounts)
 {
-    bytes b = build_avi(avi_spec{});
+    bytes b = build_avi(avi_plan{});
     b.resize(8);
     PlayListEntry e{};
     ASSERT_EQ(parse_avi(b, e), 102u);
@@ -380,7 +380,7 @@ TEST_F(AviReader, AReadFailureNamesTheFileAndTheByteCounts)
 TEST_F(AviReader, ASpanRefusalGivesTheNumbers)
 {
     avi_layout l;
-    bytes b = build_avi(avi_spec{}, &l);
+    bytes b = build_avi(avi_plan{}, &l);
     move_entry(b, l.video_entries[1], 4194304);
     PlayListEntry entry{};
     ASSERT_EQ(parse_avi(b, entry), 117u);

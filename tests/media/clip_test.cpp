@@ -27,7 +27,7 @@ const ClipCase clips[] = {
 
 class MadeClip : public media_test::SessionTest, public ::testing::WithParamInterface<ClipCase> {
 protected:
-    clipmaker::clip_spec spec(const ClipCase& c)
+    clipmaker::clip_spec plan(const ClipCase& c)
     {
         clipmaker::clip_spec s;
         s.path = vadiru_test::scratch_dir() + "/clip.avi";
@@ -47,7 +47,7 @@ protected:
 TEST_P(MadeClip, IsAddedAndDescribed)
 {
     const ClipCase& c = GetParam();
-    const clipmaker::clip_spec s = spec(c);
+    const clipmaker::clip_spec s = plan(c);
     std::string error;
     ASSERT_TRUE(clipmaker::write_clip(s, &error)) << error;
     ASSERT_EQ(zkAVIPlay_AddFileEx(caller_, s.path.c_str(), c.wav ? s.wav_path.c_str() : nullptr, 0, nullptr, nullptr),

@@ -11,7 +11,7 @@ namespace {
 using namespace fixtures;
 
 struct Clip {
-    std::function<void(avi_spec&)> change;                // or null
+    std::function<void(avi_plan&)> change;                // or null
     std::function<void(bytes&, const avi_layout&)> patch; // or null
     uint32_t flags = 0;
 };
@@ -25,12 +25,12 @@ struct Case {
 
 auto usec(uint32_t v)
 {
-    return [v](avi_spec& s) { s.usec = v; };
+    return [v](avi_plan& s) { s.usec = v; };
 }
 
 auto audio(audio_format f)
 {
-    return [f](avi_spec& s) { s.format = f; };
+    return [f](avi_plan& s) { s.format = f; };
 }
 
 void set_avih_size(bytes& b, const avi_layout& l, uint32_t width, uint32_t height)
@@ -54,22 +54,22 @@ const Case cases[] = {
      2},
     {"another width and height", {}, {nullptr, [](bytes& b, const avi_layout& l) { set_avih_size(b, l, 72, 56); }},
      {321, 322, 125}, 2},
-    {"another frame width", {}, {[](avi_spec& s) { s.width = 80; }}, {322, 325, 125}, 3},
-    {"interlaced after progressive", {}, {[](avi_spec& s) { s.polarity = 1; }}, {323, 125}, 4},
+    {"another frame width", {}, {[](avi_plan& s) { s.width = 80; }}, {322, 325, 125}, 3},
+    {"interlaced after progressive", {}, {[](avi_plan& s) { s.polarity = 1; }}, {323, 125}, 4},
     {"another bitmap height", {}, {nullptr, [](bytes& b, const avi_layout& l) { put_u32(b, bih_at(l) + 8, 40); }},
      {324, 125}, 5},
     {"another bitmap width", {}, {nullptr, [](bytes& b, const avi_layout& l) { put_u32(b, bih_at(l) + 4, 56); }},
      {325, 125}, 6},
-    {"mjpg after MJPG", {}, {[](avi_spec& s) { s.compression = "mjpg"; }}, {}, 0},
+    {"mjpg after MJPG", {}, {[](avi_plan& s) { s.compression = "mjpg"; }}, {}, 0},
     // Its format is all zero: the format checks fail too.
-    {"no audio after audio", {}, {[](avi_spec& s) { s.audio = false; }}, {327, 328, 329, 330, 331, 125}, 8},
+    {"no audio after audio", {}, {[](avi_plan& s) { s.audio = false; }}, {327, 328, 329, 330, 331, 125}, 8},
     {"audio dropped after audio", {}, {nullptr, nullptr, ADDFILE_NO_AUDIO}, {327, 125}, 8},
     {"ADPCM dropped after PCM", {}, {audio({2, 2, 48000, 16}), nullptr, ADDFILE_NO_AUDIO}, {327, 328, 125}, 8},
     {"mono dropped after stereo", {}, {audio({1, 1, 48000, 16}), nullptr, ADDFILE_NO_AUDIO}, {327, 329, 125}, 8},
     {"44100 after 48000", {}, {audio({1, 2, 44100, 16})}, {330, 125}, 11},
     {"8-bit dropped after 16-bit", {}, {audio({1, 2, 48000, 8}), nullptr, ADDFILE_NO_AUDIO}, {327, 331, 125}, 8},
-    {"audio after no audio", {[](avi_spec& s) { s.audio = false; }}, {}, {}, 0},
-    {"no audio after no audio", {[](avi_spec& s) { s.audio = false; }}, {[](avi_spec& s) { s.audio = false; }}, {},
+    {"audio after no audio", {[](avi_plan& s) { s.audio = false; }}, {}, {}, 0},
+    {"no audio after no audio", {[](avi_plan& s) { s.audio = false; }}, {[](avi_plan& s) { s.audio = false; }}, {},
      0},
 };
 
@@ -77,11 +77,11 @@ class CompatibilityTest : public media_test::SessionTest {
 protected:
     std::string clip(const char* name, const Clip& c)
     {
-        avi_spec spec;
+        avi_plan plan;
         if (c.change)
-            c.change(spec);
+            c.change(plan);
         avi_layout l;
-        bytes b = build_avi(spec, &l);
+        bytes b = build_avi(plan, &l);
         if (c.patch)
             c.patch(b, l);
         return file(name, b);
@@ -135,7 +135,7 @@ TEST_F(CompatibilityTest, MissingAudioIsDescribed)
 {
     ASSERT_EQ(zkAVIPlay_AddFile(caller_, clip("first.avi", {}).c_str(), 0), 1u);
     ASSERT_EQ(zkAVIPlay_AddFile(caller_, clip("second.avi", {}).c_str(), 0), 1u);
-    const Clip silent{[](avi_spec& s) { s.audio = false; }};
+    const Clip silent{[](avi_plan& s) { s.audio = false; }};
     ASSERT_EQ(zkAVIPlay_AddFile(caller_, clip("third.avi", silent).c_str(), 0), 0u);
     EXPECT_EQ(errorInfo.dwDetail, 8u);
     EXPECT_EQ(errorInfo.dwInfo2, 1u);

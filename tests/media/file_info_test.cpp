@@ -26,7 +26,7 @@ protected:
 
 TEST_F(FileInfo, DescribesAFileWithAudio)
 {
-    const std::string path = file("clip.avi", build_avi(avi_spec{}));
+    const std::string path = file("clip.avi", build_avi(avi_plan{}));
     ClipInfo info = blank();
     ASSERT_EQ(zkAVIPlay_FileInfo(path.c_str(), &info), 1u);
     EXPECT_EQ(info.dwResult, 0u);
@@ -50,14 +50,14 @@ TEST_F(FileInfo, DescribesAFileWithAudio)
 
 TEST_F(FileInfo, ReportsWhatAudioThereIs)
 {
-    avi_spec none;
+    avi_plan none;
     none.audio = false;
     ClipInfo info = blank();
     ASSERT_EQ(zkAVIPlay_FileInfo(file("silent.avi", build_avi(none)).c_str(), &info), 1u);
     EXPECT_EQ(info.bHasAudio, 0u);
     EXPECT_EQ(info.audio.bIncluded, 0u);
 
-    avi_spec mono;
+    avi_plan mono;
     mono.format = {1, 1, 22050, 8};
     info = blank();
     ASSERT_EQ(zkAVIPlay_FileInfo(file("mono.avi", build_avi(mono)).c_str(), &info), 1u);
@@ -68,7 +68,7 @@ TEST_F(FileInfo, ReportsWhatAudioThereIs)
 
 TEST_F(FileInfo, ParseFailuresGoIntoTheResult)
 {
-    bytes riff = build_avi(avi_spec{});
+    bytes riff = build_avi(avi_plan{});
     put_fourcc(riff, 0, "RIFX");
     ClipInfo info = blank();
     EXPECT_EQ(zkAVIPlay_FileInfo(file("riff.avi", riff).c_str(), &info), 0u);
@@ -77,7 +77,7 @@ TEST_F(FileInfo, ParseFailuresGoIntoTheResult)
     EXPECT_EQ(dwLastError, 110u);
     EXPECT_EQ(info.bHasVideo, 0xABABABABu);
 
-    avi_spec big;
+    avi_plan big;
     big.audio_chunks = {7680, 287265, 7680, 7680};
     EXPECT_EQ(zkAVIPlay_FileInfo(file("big.avi", build_avi(big)).c_str(), &info), 0u);
     EXPECT_EQ(info.dwResult, 117u);
@@ -102,7 +102,7 @@ TEST_F(FileInfo, RefusesFilesItCannotOpen)
 
 TEST_F(FileInfo, ChecksTheRecordFirst)
 {
-    const std::string path = file("clip.avi", build_avi(avi_spec{}));
+    const std::string path = file("clip.avi", build_avi(avi_plan{}));
     ClipInfo info = blank();
     info.dwSize = 0;
     const ClipInfo before = info;
@@ -124,9 +124,9 @@ TEST_F(FileInfo, ChecksTheRecordFirst)
 
 TEST_F(FileInfo, LeavesThePlayListAlone)
 {
-    const std::string first = file("first.avi", build_avi(avi_spec{}));
+    const std::string first = file("first.avi", build_avi(avi_plan{}));
     ASSERT_EQ(zkAVIPlay_AddFile(caller_, first.c_str(), 0), 1u);
-    avi_spec other;
+    avi_plan other;
     other.width = 128;
     playList[1].file.avih.dwWidth = 7;
     ClipInfo info = blank();

@@ -102,6 +102,9 @@ TEST_F(FileLayer, ReadAheadKeepsPositionsAndContent)
         {Step::seek, -16, 2},     {Step::read, 64, 0},       {Step::seek, 1000, 2},    {Step::read, 16, 0},
         {Step::seek, 5, 0},       {Step::seek, 3, 1},        {Step::read, 7, 0},       {Step::seek, -1, 0},
         {Step::read, 16, 0},      {Step::seek, 299990, 0},   {Step::read, 16, 0},
+        // across the end of the window, back into it, and reads refilling it
+        {Step::seek, 16380, 0},   {Step::read, 16, 0},       {Step::seek, -12, 1},     {Step::read, 8000, 0},
+        {Step::read, 10000, 0},   {Step::read, 16383, 0},    {Step::read, 16384, 0},   {Step::read, 3, 0},
     };
     MediaFile f{};
     ASSERT_EQ(FileOpen(f, FILE_MODE_BUFFERED, path.c_str()), 0u);

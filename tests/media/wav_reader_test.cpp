@@ -15,7 +15,7 @@ constexpr size_t after_fmt = fmt_chunk + 8 + 16;
 
 struct Defect {
     const char* name;
-    std::function<void(wav_spec&)> change;
+    std::function<void(wav_plan&)> change;
     std::function<void(bytes&)> patch;
     uint32_t loc;
     uint32_t err;
@@ -29,13 +29,13 @@ const Defect defects[] = {
     {"first chunk not fmt", nullptr, [](bytes& b) { put_fourcc(b, fmt_chunk, "LIST"); }, 65, 121},
     {"fmt of 14 bytes", nullptr, [](bytes& b) { put_u32(b, fmt_chunk + 4, 14); }, 66, 121},
     {"fmt cut", nullptr, [](bytes& b) { b.resize(fmt_chunk + 8 + 10); }, 67, 102},
-    {"16-bit mono", [](wav_spec& s) { s.format.channels = 1; }, nullptr, 68, 122},
-    {"32000 Hz", [](wav_spec& s) { s.format.rate = 32000; }, nullptr, 68, 122},
-    {"chunk of 2 GiB before data", [](wav_spec& s) { s.list_before_data = true; },
+    {"16-bit mono", [](wav_plan& s) { s.format.channels = 1; }, nullptr, 68, 122},
+    {"32000 Hz", [](wav_plan& s) { s.format.rate = 32000; }, nullptr, 68, 122},
+    {"chunk of 2 GiB before data", [](wav_plan& s) { s.list_before_data = true; },
      [](bytes& b) { put_u32(b, after_fmt + 4, 0x7FFFFFF0); }, 69, 101},
-    {"chunk size wrapping to itself", [](wav_spec& s) { s.list_before_data = true; },
+    {"chunk size wrapping to itself", [](wav_plan& s) { s.list_before_data = true; },
      [](bytes& b) { put_u32(b, after_fmt + 4, 0xFFFFFFF8); }, 69, 101},
-    {"no data chunk", [](wav_spec& s) { s.list_before_data = true; },
+    {"no data chunk", [](wav_plan& s) { s.list_before_data = true; },
      [](bytes& b) { b.resize(after_fmt + 8 + 4 + 14); }, 70, 102},
 };
 
@@ -44,10 +44,10 @@ class WavRefusal : public media_test::LoggedTest, public ::testing::WithParamInt
 TEST_P(WavRefusal, ReportsItsLocationAndError)
 {
     const Defect& d = GetParam();
-    wav_spec spec;
+    wav_plan plan;
     if (d.change)
-        d.change(spec);
-    bytes b = build_wav(spec);
+        d.change(plan);
+    bytes b = build_wav(plan);
     if (d.patch)
         d.patch(b);
     PlayListEntry entry{};
@@ -65,12 +65,12 @@ class WavReader : public media_test::LoggedTest {};
 
 TEST_F(WavReader, RecordsTheDataRange)
 {
-    wav_spec spec;
-    spec.format.rate = 44100;
-    spec.data_bytes = 1764000;
+    wav_plan plan;
+    plan.format.rate = 44100;
+    plan.data_bytes = 1764000;
     PlayListEntry e{};
     e.file.wfx.cbSize = 9;
-    ASSERT_EQ(parse_wav(build_wav(spec), e), 0u);
+    ASSERT_EQ(parse_wav(build_wav(plan), e), 0u);
     EXPECT_EQ(e.pb.wav.dwDataA, 44u);
     EXPECT_EQ(e.pb.wav.dwDataZ, 1764043u);
     EXPECT_EQ(e.pb.wav.dwPlayA, 44u);
@@ -84,9 +84,9 @@ TEST_F(WavReader, RecordsTheDataRange)
 
 TEST_F(WavReader, SkipsAListBetweenFormatAndData)
 {
-    wav_spec spec;
-    spec.list_before_data = true;
-    const bytes b = build_wav(spec);
+    wav_plan plan;
+    plan.list_before_data = true;
+    const bytes b = build_wav(plan);
     PlayListEntry e{};
     ASSERT_EQ(parse_wav(b, e), 0u);
     EXPECT_EQ(e.pb.wav.dwDataA, b.size() - 4000);
@@ -95,17 +95,17 @@ TEST_F(WavReader, SkipsAListBetweenFormatAndData)
 
 TEST_F(WavReader, AnEighteenByteFormatParsesLikeSixteen)
 {
-    wav_spec spec;
-    spec.fmt_size = 18;
+    wav_plan plan;
+    plan.fmt_size = 18;
     PlayListEntry e{};
-    ASSERT_EQ(parse_wav(build_wav(spec), e), 0u);
+    ASSERT_EQ(parse_wav(build_wav(plan), e), 0u);
     EXPECT_EQ(e.pb.wav.dwDataA, 46u);
     EXPECT_EQ(e.file.wfx.cbSize, 0u);
 }
 
 TEST_F(WavReader, DataDeclaredLongerThanTheFileStillParses)
 {
-    bytes b = build_wav(wav_spec{});
+    bytes b = build_wav(wav_plan{});
     put_u32(b, b.size() - 4000 - 4, 100000);
     PlayListEntry e{};
     ASSERT_EQ(parse_wav(b, e), 0u);
@@ -114,7 +114,7 @@ TEST_F(WavReader, DataDeclaredLongerThanTheFileStillParses)
 
 TEST_F(WavReader, DataRunningPast4GiBEndsAtTheLastPosition)
 {
-    bytes b = build_wav(wav_spec{});
+    bytes b = build_wav(wav_plan{});
     put_u32(b, b.size() - 4000 - 4, 0xFFFFFFF0);
     PlayListEntry e{};
     ASSERT_EQ(parse_wav(b, e), 0u);
