@@ -31,20 +31,20 @@ frame_rate frame_rate_of(uint32_t micro_sec_per_frame)
 
 uint32_t clamp_u32(uint64_t v) { return uint32_t(std::min<uint64_t>(v, 0xFFFFFFFFu)); }
 
-std::vector<uint8_t> main_header(const clip_spec& spec, bool audio, const avi_stats& stats)
+std::vector<uint8_t> main_header(const clip_spec& params, bool audio, const avi_stats& stats)
 {
     uint64_t bytes_per_frame = uint64_t{stats.max_video_chunk} + stats.max_audio_chunk + 16;
     return le_bytes()
-        .u32(spec.micro_sec_per_frame)
-        .u32(clamp_u32(bytes_per_frame * 1000000 / spec.micro_sec_per_frame)) // dwMaxBytesPerSec
+        .u32(params.micro_sec_per_frame)
+        .u32(clamp_u32(bytes_per_frame * 1000000 / params.micro_sec_per_frame)) // dwMaxBytesPerSec
         .u32(0)                                                               // dwPaddingGranularity
         .u32(avif_has_index | (audio ? avif_is_interleaved : 0))
-        .u32(spec.frames)
+        .u32(params.frames)
         .u32(0) // dwInitialFrames
         .u32(audio ? 2 : 1)
         .u32(std::max(stats.max_video_chunk, stats.max_audio_chunk) + 8) // dwSuggestedBufferSize
-        .u32(spec.width)
-        .u32(spec.height)
+        .u32(params.width)
+        .u32(params.height)
         .zeros(16)
         .bytes();
 }
@@ -85,19 +85,19 @@ std::vector<uint8_t> stream_header_bytes(const stream_header& h)
         .bytes();
 }
 
-std::vector<uint8_t> video_stream_list(const clip_spec& spec, const avi_stats& stats)
+std::vector<uint8_t> video_stream_list(const clip_spec& params, const avi_stats& stats)
 {
-    frame_rate fr = frame_rate_of(spec.micro_sec_per_frame);
-    stream_header h{"vids", "MJPG", fr.scale, fr.rate, spec.frames, stats.max_video_chunk, 0,
-                    spec.width, spec.height};
+    frame_rate fr = frame_rate_of(params.micro_sec_per_frame);
+    stream_header h{"vids", "MJPG", fr.scale, fr.rate, params.frames, stats.max_video_chunk, 0,
+                    params.width, params.height};
     std::vector<uint8_t> bitmap_info = le_bytes()
                                            .u32(40)
-                                           .u32(spec.width)
-                                           .u32(spec.height)
+                                           .u32(params.width)
+                                           .u32(params.height)
                                            .u16(1)  // planes
                                            .u16(24) // bit count
                                            .fourcc("MJPG")
-                                           .u32(spec.width * spec.height * 3)
+                                           .u32(params.width * params.height * 3)
                                            .zeros(16)
                                            .bytes();
     return le_bytes()
@@ -125,12 +125,12 @@ std::vector<uint8_t> audio_stream_list(const audio_plan& audio, const avi_stats&
 
 } // namespace
 
-std::vector<uint8_t> avi_header_list(const clip_spec& spec, const audio_plan& audio,
+std::vector<uint8_t> avi_header_list(const clip_spec& params, const audio_plan& audio,
                                      const avi_stats& stats)
 {
     bool with_audio = audio.rate != 0;
     le_bytes content;
-    content.chunk("avih", main_header(spec, with_audio, stats)).append(video_stream_list(spec, stats));
+    content.chunk("avih", main_header(params, with_audio, stats)).append(video_stream_list(params, stats));
     if (with_audio)
         content.append(audio_stream_list(audio, stats));
     return le_bytes().list("hdrl", content.bytes()).bytes();

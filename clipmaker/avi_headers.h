@@ -17,7 +17,7 @@ struct avi_stats {
 };
 
 // 'LIST' size 'hdrl' and its content. audio.rate 0: no audio stream.
-std::vector<uint8_t> avi_header_list(const clip_spec& spec, const audio_plan& audio,
+std::vector<uint8_t> avi_header_list(const clip_spec& params, const audio_plan& audio,
                                      const avi_stats& stats);
 
 } // namespace clipmaker

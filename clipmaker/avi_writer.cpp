@@ -15,8 +15,8 @@ constexpr uint32_t avi_index_keyframe = 0x10;
 
 class movi_writer {
 public:
-    movi_writer(riff_writer& file, const clip_spec& spec, const audio_plan& audio)
-        : file_(file), spec_(spec), audio_(audio)
+    movi_writer(riff_writer& file, const clip_spec& params, const audio_plan& audio)
+        : file_(file), spec_(params), audio_(audio)
     {
     }
 
@@ -89,20 +89,20 @@ void movi_writer::write_all(clip_result& result)
 
 } // namespace
 
-bool write_avi(const clip_spec& spec, const audio_plan& audio, clip_result& result, std::string* error)
+bool write_avi(const clip_spec& params, const audio_plan& audio, clip_result& result, std::string* error)
 {
     riff_writer file;
-    if (!file.open(spec.path, error))
+    if (!file.open(params.path, error))
         return false;
     uint64_t riff_size_at = file.begin_list("RIFF", "AVI ");
     uint64_t header_at = file.position();
-    file.write(avi_header_list(spec, audio, {}));
+    file.write(avi_header_list(params, audio, {}));
 
-    movi_writer movi(file, spec, audio);
+    movi_writer movi(file, params, audio);
     movi.write_all(result);
     file.chunk("idx1", movi.index());
     file.end_chunk(riff_size_at);
-    file.overwrite(header_at, avi_header_list(spec, audio, movi.stats()));
+    file.overwrite(header_at, avi_header_list(params, audio, movi.stats()));
 
     result.avi_bytes = file.position();
     if (!file.finish(error)) {

@@ -10,6 +10,6 @@ namespace clipmaker {
 
 // audio.rate 0: no audio stream. write_clip has checked the clip_spec. On failure the
 // file is removed.
-bool write_avi(const clip_spec& spec, const audio_plan& audio, clip_result& result, std::string* error);
+bool write_avi(const clip_spec& params, const audio_plan& audio, clip_result& result, std::string* error);
 
 } // namespace clipmaker

@@ -56,7 +56,7 @@ struct clip_result {
 
 // Writes the clip (and the WAV file). On failure *error names the field or the
 // file at fault and no output file is left behind.
-bool write_clip(const clip_spec& spec, clip_result& result, std::string* error);
-bool write_clip(const clip_spec& spec, std::string* error);
+bool write_clip(const clip_spec& params, clip_result& result, std::string* error);
+bool write_clip(const clip_spec& params, std::string* error);
 
 } // namespace clipmaker

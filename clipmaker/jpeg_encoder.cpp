@@ -52,15 +52,15 @@ void put_dht(std::vector<uint8_t>& out)
 {
     struct entry {
         uint8_t class_and_id;
-        const huffman_spec* spec;
+        const huffman_spec* params;
     };
     const entry tables[] = {{0x00, &dc_luma_huffman}, {0x10, &ac_luma_huffman},
                             {0x01, &dc_chroma_huffman}, {0x11, &ac_chroma_huffman}};
     std::vector<uint8_t> p;
     for (const entry& t : tables) {
         p.push_back(t.class_and_id);
-        p.insert(p.end(), t.spec->counts.begin(), t.spec->counts.end());
-        p.insert(p.end(), t.spec->symbols, t.spec->symbols + t.spec->symbol_count);
+        p.insert(p.end(), t.params->counts.begin(), t.params->counts.end());
+        p.insert(p.end(), t.params->symbols, t.params->symbols + t.params->symbol_count);
     }
     put_segment(out, 0xC4, p);
 }

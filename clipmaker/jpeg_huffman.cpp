@@ -4,16 +4,16 @@
 
 namespace clipmaker {
 
-huffman_codes build_huffman_codes(const huffman_spec& spec)
+huffman_codes build_huffman_codes(const huffman_spec& params)
 {
     // Canonical codes: within a length consecutive, doubled at each longer length.
     huffman_codes codes;
     uint32_t code = 0;
     int k = 0;
     for (int len = 1; len <= 16; ++len) {
-        for (int i = 0; i < spec.counts[size_t(len - 1)]; ++i, ++k) {
-            codes.code[spec.symbols[k]] = uint16_t(code++);
-            codes.length[spec.symbols[k]] = uint8_t(len);
+        for (int i = 0; i < params.counts[size_t(len - 1)]; ++i, ++k) {
+            codes.code[params.symbols[k]] = uint16_t(code++);
+            codes.length[params.symbols[k]] = uint8_t(len);
         }
         code <<= 1;
     }

@@ -15,7 +15,7 @@ struct huffman_codes {
     std::array<uint8_t, 256> length{}; // 0: the symbol has no code
 };
 
-huffman_codes build_huffman_codes(const huffman_spec& spec);
+huffman_codes build_huffman_codes(const huffman_spec& params);
 
 class bit_writer {
 public:

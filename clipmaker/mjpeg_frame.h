@@ -26,6 +26,6 @@ struct frame_spec {
 };
 
 // Empty when the size is outside the ranges above.
-std::vector<uint8_t> make_mjpeg_frame(const frame_spec& spec);
+std::vector<uint8_t> make_mjpeg_frame(const frame_spec& params);
 
 } // namespace clipmaker

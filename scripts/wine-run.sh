@@ -16,10 +16,25 @@ if [ ! -e "$WINEPREFIX/.vadiru-ready" ]; then
   exec 9>"$build/wineprefix.lock"
   flock 9
   if [ ! -e "$WINEPREFIX/.vadiru-ready" ]; then
-    wineboot -i >/dev/null 2>&1
+    wineboot -i </dev/null >/dev/null 2>&1
     touch "$WINEPREFIX/.vadiru-ready"
   fi
   exec 9>&-
 fi
 
-exec wine "$@"
+if [ -t 1 ]; then
+  exec wine "$@"
+fi
+
+# Wine's service processes, started by whichever program comes first, keep
+# that program's output open until the Wine session ends; a test's output
+# pipe would then stay open (and CTest waiting) for as long as any other
+# test runs. The program writes into files instead, passed on when it ends.
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+status=0
+wine "$@" >"$out" 2>"$err" || status=$?
+cat "$err" >&2
+cat "$out"
+exit "$status"

@@ -86,7 +86,7 @@ bool parse_seconds(std::string_view value, std::optional<double>& out)
 // Options that take a value, each with its parser.
 struct value_option {
     std::string_view name;
-    bool (*parse)(std::string_view value, clipmaker::clip_spec& spec);
+    bool (*parse)(std::string_view value, clipmaker::clip_spec& params);
 };
 
 constexpr value_option value_options[] = {
@@ -127,38 +127,38 @@ bool fail_usage(const std::string& text)
 }
 
 // Options combine only where a clip can be made of them.
-bool check_combination(const clipmaker::clip_spec& spec)
+bool check_combination(const clipmaker::clip_spec& params)
 {
-    if (spec.path.empty())
+    if (params.path.empty())
         return fail_usage("no output file given");
-    if (spec.audio_rate == 0 && !spec.wav_path.empty())
+    if (params.audio_rate == 0 && !params.wav_path.empty())
         return fail_usage("--wav needs audio, but --audio is none");
-    if (spec.audio_rate == 0 && spec.audio_seconds)
+    if (params.audio_rate == 0 && params.audio_seconds)
         return fail_usage("--audio-seconds needs audio, but --audio is none");
     return true;
 }
 
-bool parse_arguments(int argc, char** argv, clipmaker::clip_spec& spec)
+bool parse_arguments(int argc, char** argv, clipmaker::clip_spec& params)
 {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         const value_option* option = find_value_option(arg);
         if (arg == "--absolute-index") {
-            spec.absolute_index = true;
+            params.absolute_index = true;
         } else if (option) {
             if (i + 1 >= argc)
                 return fail_usage(std::string(arg) + " needs a value");
-            if (!option->parse(argv[++i], spec))
+            if (!option->parse(argv[++i], params))
                 return false;
         } else if (arg.starts_with("-")) {
             return fail_usage("unknown option '" + std::string(arg) + "'");
-        } else if (!spec.path.empty()) {
-            return fail_usage("more than one output file: '" + spec.path + "' and '" + std::string(arg) + "'");
+        } else if (!params.path.empty()) {
+            return fail_usage("more than one output file: '" + params.path + "' and '" + std::string(arg) + "'");
         } else {
-            spec.path = std::string(arg);
+            params.path = std::string(arg);
         }
     }
-    return check_combination(spec);
+    return check_combination(params);
 }
 
 std::string frame_rate_name(uint32_t micro_sec_per_frame)
@@ -169,53 +169,53 @@ std::string frame_rate_name(uint32_t micro_sec_per_frame)
     return std::to_string(micro_sec_per_frame) + " us";
 }
 
-void print_video(const clipmaker::clip_spec& spec, const clipmaker::clip_result& result)
+void print_video(const clipmaker::clip_spec& params, const clipmaker::clip_result& result)
 {
     std::printf("  video: %u frames, %ux%u, %s fps (%u us per frame), %s, Motion-JPEG %u..%u bytes per frame\n",
-                spec.frames, spec.width, spec.height, frame_rate_name(spec.micro_sec_per_frame).c_str(),
-                spec.micro_sec_per_frame, spec.fields == 2 ? "interlaced (2 fields)" : "progressive",
+                params.frames, params.width, params.height, frame_rate_name(params.micro_sec_per_frame).c_str(),
+                params.micro_sec_per_frame, params.fields == 2 ? "interlaced (2 fields)" : "progressive",
                 result.min_frame_bytes, result.max_frame_bytes);
-    if (spec.width % 8 != 0 || spec.height % 8 != 0)
+    if (params.width % 8 != 0 || params.height % 8 != 0)
         std::printf("  note: the board needs a frame size that is a multiple of 8; vaDiru will refuse this clip\n");
 }
 
-void print_audio(const clipmaker::clip_spec& spec, const clipmaker::clip_result& result)
+void print_audio(const clipmaker::clip_spec& params, const clipmaker::clip_result& result)
 {
-    if (spec.audio_rate == 0) {
+    if (params.audio_rate == 0) {
         std::printf("  audio: none\n");
         return;
     }
-    std::printf("  audio: %u Hz 16-bit stereo PCM, %llu samples (%.3f s), ", spec.audio_rate,
+    std::printf("  audio: %u Hz 16-bit stereo PCM, %llu samples (%.3f s), ", params.audio_rate,
                 static_cast<unsigned long long>(result.audio_samples),
-                double(result.audio_samples) / spec.audio_rate);
-    if (spec.wav_path.empty())
+                double(result.audio_samples) / params.audio_rate);
+    if (params.wav_path.empty())
         std::printf("interleaved in %u chunks\n", result.audio_chunks);
     else
-        std::printf("in %s (%llu bytes)\n", spec.wav_path.c_str(), static_cast<unsigned long long>(result.wav_bytes));
+        std::printf("in %s (%llu bytes)\n", params.wav_path.c_str(), static_cast<unsigned long long>(result.wav_bytes));
 }
 
-void print_result(const clipmaker::clip_spec& spec, const clipmaker::clip_result& result)
+void print_result(const clipmaker::clip_spec& params, const clipmaker::clip_result& result)
 {
-    std::printf("wrote %s (%llu bytes)\n", spec.path.c_str(), static_cast<unsigned long long>(result.avi_bytes));
-    print_video(spec, result);
-    print_audio(spec, result);
+    std::printf("wrote %s (%llu bytes)\n", params.path.c_str(), static_cast<unsigned long long>(result.avi_bytes));
+    print_video(params, result);
+    print_audio(params, result);
     std::printf("  index: idx1, %s offsets\n",
-                spec.absolute_index ? "absolute" : "movi-relative");
+                params.absolute_index ? "absolute" : "movi-relative");
 }
 
 } // namespace
 
 int cmd_mkclip(int argc, char** argv)
 {
-    clipmaker::clip_spec spec;
-    if (!parse_arguments(argc, argv, spec))
+    clipmaker::clip_spec params;
+    if (!parse_arguments(argc, argv, params))
         return 1;
     clipmaker::clip_result result;
     std::string error;
-    if (!clipmaker::write_clip(spec, result, &error)) {
+    if (!clipmaker::write_clip(params, result, &error)) {
         std::fprintf(stderr, "vadiru mkclip: %s\n", error.c_str());
         return 1;
     }
-    print_result(spec, result);
+    print_result(params, result);
     return 0;
 }

@@ -70,9 +70,9 @@ void encoder::capture_slot(std::unique_lock<std::mutex>& lock, const run_token& 
         ++board_.count.frames_dropped;
         return;
     }
-    clipmaker::frame_spec spec{picture_.width, picture_.height, slot, picture_.polarity, picture_.quality};
+    clipmaker::frame_spec params{picture_.width, picture_.height, slot, picture_.polarity, picture_.quality};
     lock.unlock();
-    std::vector<uint8_t> frame = clipmaker::make_mjpeg_frame(spec);
+    std::vector<uint8_t> frame = clipmaker::make_mjpeg_frame(params);
     lock.lock();
     if (token.current())
         deliver(frame, slot);

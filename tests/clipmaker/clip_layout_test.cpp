@@ -79,12 +79,12 @@ protected:
     void SetUp() override
     {
         vadiru_test::isolate();
-        spec = spec_for(GetParam(), vadiru_test::scratch_dir());
+        params = spec_for(GetParam(), vadiru_test::scratch_dir());
         std::string error;
-        ASSERT_TRUE(clipmaker::write_clip(spec, result, &error)) << error;
+        ASSERT_TRUE(clipmaker::write_clip(params, result, &error)) << error;
     }
 
-    clipmaker::clip_spec spec;
+    clipmaker::clip_spec params;
     clipmaker::clip_result result;
 };
 
@@ -151,7 +151,7 @@ std::vector<index_entry> read_index(const riff_view& f, const riff_chunk& idx1)
 TEST_P(ClipLayout, HeadersDescribeTheStreams)
 {
     const layout_case& c = GetParam();
-    riff_view f(spec.path);
+    riff_view f(params.path);
     ASSERT_TRUE(f.loaded());
     EXPECT_EQ(f.size(), result.avi_bytes);
     ASSERT_EQ(f.fourcc(0), "RIFF");
@@ -164,8 +164,8 @@ TEST_P(ClipLayout, HeadersDescribeTheStreams)
     std::vector<riff_chunk> parts = f.chunks(hdrl.data() + 4, hdrl.end());
     bool audio_in_avi = c.audio_rate != 0 && !c.wav;
     ASSERT_EQ(parts.size(), audio_in_avi ? 3u : 2u);
-    expect_main_header(f, parts[0], spec, audio_in_avi);
-    expect_video_stream(f, parts[1], spec);
+    expect_main_header(f, parts[0], params, audio_in_avi);
+    expect_video_stream(f, parts[1], params);
     if (audio_in_avi)
         expect_audio_stream(f, parts[2], c.audio_rate, expected_samples(c));
 }
@@ -173,7 +173,7 @@ TEST_P(ClipLayout, HeadersDescribeTheStreams)
 TEST_P(ClipLayout, IndexLeadsToEveryChunkInOrder)
 {
     const layout_case& c = GetParam();
-    riff_view f(spec.path);
+    riff_view f(params.path);
     std::vector<riff_chunk> top = f.chunks(12, uint32_t(f.size()));
     ASSERT_EQ(top.size(), 3u);
     ASSERT_EQ(f.fourcc(top[1].data()), "movi");
@@ -194,7 +194,7 @@ TEST_P(ClipLayout, IndexLeadsToEveryChunkInOrder)
 TEST_P(ClipLayout, VideoChunksAreNumberedFramesAndAudioFollowsEachFrame)
 {
     const layout_case& c = GetParam();
-    riff_view f(spec.path);
+    riff_view f(params.path);
     std::vector<riff_chunk> top = f.chunks(12, uint32_t(f.size()));
     std::vector<uint32_t> audio = expected_audio_chunks(c);
     if (c.wav)

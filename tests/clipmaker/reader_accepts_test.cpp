@@ -47,23 +47,23 @@ TEST_P(ReaderAccepts, ClipParsesAsMade)
 {
     const reader_case& c = GetParam();
     const std::string dir = vadiru_test::scratch_dir();
-    clipmaker::clip_spec spec;
-    spec.path = dir + "/clip.avi";
-    spec.frames = 8;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.micro_sec_per_frame = c.micro_sec_per_frame;
-    spec.fields = c.fields;
-    spec.audio_rate = c.audio_rate;
-    spec.wav_path = c.wav ? dir + "/clip.wav" : "";
-    spec.audio_seconds = c.audio_seconds;
-    spec.absolute_index = c.absolute_index;
+    clipmaker::clip_spec params;
+    params.path = dir + "/clip.avi";
+    params.frames = 8;
+    params.width = c.width;
+    params.height = c.height;
+    params.micro_sec_per_frame = c.micro_sec_per_frame;
+    params.fields = c.fields;
+    params.audio_rate = c.audio_rate;
+    params.wav_path = c.wav ? dir + "/clip.wav" : "";
+    params.audio_seconds = c.audio_seconds;
+    params.absolute_index = c.absolute_index;
     std::string error;
-    ASSERT_TRUE(clipmaker::write_clip(spec, &error)) << error;
+    ASSERT_TRUE(clipmaker::write_clip(params, &error)) << error;
 
     auto entry = std::make_unique<PlayListEntry>();
     entry->file.bWAVFile = c.wav ? 1 : 0;
-    ASSERT_EQ(parse(spec.path, *entry, parse_avi), 0u);
+    ASSERT_EQ(parse(params.path, *entry, parse_avi), 0u);
     const FileDesc& f = entry->file;
     EXPECT_EQ(f.avih.dwMicroSecPerFrame, c.micro_sec_per_frame);
     EXPECT_EQ(f.dwFields, c.fields);
@@ -71,7 +71,7 @@ TEST_P(ReaderAccepts, ClipParsesAsMade)
     EXPECT_EQ(f.dwIdxAdjust, c.absolute_index ? 0 : f.dwPosMOVI);
     EXPECT_EQ(f.audio.bIncluded, c.audio_rate != 0 && !c.wav ? 1u : 0u);
     if (c.wav) {
-        ASSERT_EQ(parse(spec.wav_path, *entry, ParseWAVFile), 0u);
+        ASSERT_EQ(parse(params.wav_path, *entry, ParseWAVFile), 0u);
         EXPECT_EQ(entry->pb.wav.dwDataZ - entry->pb.wav.dwDataA + 1, c.audio_samples * 4);
     } else {
         EXPECT_EQ(f.audio.dwTotalSize, c.audio_samples * 4);
