@@ -1,14 +1,18 @@
 # make demo   installs what is missing, builds, runs the main job on clips it makes
 # make test   installs, builds every target, runs every test (Linux, sanitizers, Windows under Wine)
 # make build  builds the Linux and the Windows targets
+# make fuzz   builds the libFuzzer targets (clang) and runs both at once for FUZZ_SECONDS (60)
+# make bench  times AddFile of a one-hour clip against ffprobe
 
 JOBS   ?= $(shell nproc)
 CTEST  := ctest --output-on-failure --timeout 300 -j $(JOBS)
 LINUX  := build/linux
 ASAN   := build/asan
 WIN32  := build/win32
+FUZZ   := build/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build build-linux build-asan build-win32 test test-linux test-asan test-win32 demo fuzz bench clean
+.PHONY: deps build build-linux build-asan build-win32 build-fuzz test test-linux test-asan test-win32 demo fuzz bench clean
 
 deps:
 	scripts/install-deps.sh
@@ -40,6 +44,18 @@ test: deps
 	$(MAKE) test-linux
 	$(MAKE) test-asan
 	$(MAKE) test-win32
+	$(MAKE) fuzz
+
+# Its own build: clang, sanitizers, only the fuzz targets and what they need.
+build-fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADIRU_FUZZ=ON -DVADIRU_SANITIZE=ON -DVADIRU_TESTS=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_avi_reader fuzz_wav_reader fuzz_seeds
+
+fuzz: deps build-fuzz
+	fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
+
+bench: deps build-linux
+	$(LINUX)/bin/addfile_bench $(LINUX)/bench-data
 
 demo: deps build-linux
 	scripts/demo.sh $(LINUX)/bin

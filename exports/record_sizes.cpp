@@ -15,6 +15,9 @@ static_assert(!is_32_bit || sizeof(PlayPos) == 12);
 static_assert(!is_32_bit || sizeof(PlayProperties) == 28);
 static_assert(!is_32_bit || sizeof(PlayStatus) == 32);
 static_assert(!is_32_bit || sizeof(ClipInfo) == 400);
+static_assert(!is_32_bit || sizeof(AviMainHeader) == 56);
+static_assert(!is_32_bit || sizeof(VideoFormat) == 44);
+static_assert(!is_32_bit || sizeof(AudioFormat) == 20);
 
 // With the board.
 static_assert(!is_32_bit || sizeof(VideoBufferHeader) == 40);

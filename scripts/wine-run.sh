@@ -3,7 +3,8 @@
 # build under Wine, in the build's own Wine prefix (created on first use).
 set -euo pipefail
 
-build=$1
+mkdir -p "$1"
+build=$(cd "$1" && pwd) # Wine takes only an absolute prefix
 shift
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
@@ -11,7 +12,6 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
 if [ ! -e "$WINEPREFIX/.vadiru-ready" ]; then
-  mkdir -p "$build"
   # Parallel tests start at once; only one of them creates the prefix.
   exec 9>"$build/wineprefix.lock"
   flock 9

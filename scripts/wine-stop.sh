@@ -2,7 +2,6 @@
 # wine-stop.sh BUILD_DIR: stops the Wine server of that build's prefix only.
 set -euo pipefail
 
-prefix="$1/wineprefix"
-if [ -d "$prefix" ]; then
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-fi
+[ -d "$1/wineprefix" ] || exit 0
+prefix=$(cd "$1/wineprefix" && pwd) # Wine takes only an absolute prefix
+WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true

@@ -49,11 +49,20 @@ uint32_t read_sysfs_number(const std::string& path)
 } // namespace
 
 // Removable media are not told apart from fixed disks.
+// The drive of a path that does not exist yet is that of its nearest
+// existing parent, as Windows answers for the path's root.
 drive_type query_drive_type(const char* path)
 {
+    std::string at = path != nullptr && path[0] != '\0' ? path : ".";
     struct statfs info{};
-    if (statfs(path != nullptr ? path : ".", &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? drive_type::no_root : drive_type::unknown;
+    while (statfs(at.c_str(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return drive_type::unknown;
+        const size_t slash = at.find_last_of('/');
+        if (at == "/" || at == ".")
+            return drive_type::no_root;
+        at = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+    }
     return type_of(static_cast<unsigned long>(info.f_type));
 }
 

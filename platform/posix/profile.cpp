@@ -119,7 +119,8 @@ bool writable_names(const char* section, const char* key, const char* value)
 }
 
 // Win32 integer reading: leading blanks, an optional sign, then decimal digits
-// or "0x" and hex digits, up to the first other character; wraps modulo 2^32.
+// or a lower-case "0x", "0o" or "0b" and digits of that base, up to the first
+// other character; wraps modulo 2^32.
 uint32_t parse_profile_int(const char* p)
 {
     while (*p == ' ' || *p == '\t')
@@ -128,8 +129,8 @@ uint32_t parse_profile_int(const char* p)
     if (*p == '-' || *p == '+')
         ++p;
     uint32_t base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        base = 16;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'o' || p[1] == 'b')) {
+        base = p[1] == 'x' ? 16 : p[1] == 'o' ? 8 : 2;
         p += 2;
     }
     uint32_t value = 0;
@@ -138,11 +139,13 @@ uint32_t parse_profile_int(const char* p)
         uint32_t digit = 0;
         if (c >= '0' && c <= '9')
             digit = static_cast<uint32_t>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
+        else if (c >= 'a' && c <= 'f')
             digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
+        else if (c >= 'A' && c <= 'F')
             digit = static_cast<uint32_t>(c - 'A' + 10);
         else
+            break;
+        if (digit >= base)
             break;
         value = value * base + digit;
     }
@@ -184,8 +187,9 @@ std::string profile_path(const char* file)
 
 uint32_t profile_get_int(const char* file, const char* section, const char* key, int32_t default_value)
 {
+    // An empty value reads as absent, as on Win32.
     const auto value = read_value(file, section, key);
-    return value ? parse_profile_int(value->c_str()) : static_cast<uint32_t>(default_value);
+    return value && !value->empty() ? parse_profile_int(value->c_str()) : static_cast<uint32_t>(default_value);
 }
 
 // Without its section or key nothing is found (the Win32 listing of names is

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <windows.h>
 
 namespace plat {
@@ -10,23 +11,17 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 // The root directory of the volume holding path: "D:\" for "D:\cap\day1",
 // "\\server\share\" for a share; empty for a relative path, which the
-// queries take as the current directory's volume.
+// queries take as the current directory's volume (as POSIX takes it).
 std::string root_of(const char* path)
 {
     const std::string p(path);
     if (p.size() >= 2 && p[1] == ':')
         return p.substr(0, 2) + '\\';
-    if (p.size() >= 2 && is_separator(p[0]) && is_separator(p[1])) {
-        size_t end = 2;
-        for (int part = 0; part < 2 && end < p.size(); ++part) {
-            while (end < p.size() && !is_separator(p[end]))
-                ++end;
-            if (part == 0 && end < p.size())
-                ++end;
-        }
-        return p.substr(0, end) + '\\';
-    }
-    return {};
+    if (p.size() < 2 || !is_separator(p[0]) || !is_separator(p[1]))
+        return {};
+    const size_t server_end = std::min(p.find_first_of("\\/", 2), p.size());
+    const size_t share_end = std::min(p.find_first_of("\\/", server_end + 1), p.size());
+    return p.substr(0, share_end) + '\\';
 }
 
 const char* root_or_current(const std::string& root) { return root.empty() ? nullptr : root.c_str(); }
@@ -41,8 +36,8 @@ free_space_ex_fn find_free_space_ex()
     os_version version;
     if (!query_os_version(version))
         return nullptr;
-    const bool has_ex = version.platform_name == "WinNT" || (version.platform_name == "Win95" && (version.build & 0xFFFF) > 1000);
-    if (!has_ex)
+    const bool later_95 = version.platform_name == "Win95" && (version.build & 0xFFFF) > 1000;
+    if (version.platform_name != "WinNT" && !later_95)
         return nullptr;
     HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
     if (kernel == nullptr)

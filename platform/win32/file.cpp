@@ -44,6 +44,10 @@ bool file_unbuffered_refused(const file*) { return false; }
 // The record goes in every case: a handle whose close failed is not usable.
 bool file_close(file* f)
 {
+    if (f == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
     const bool injected = hooks::should_fail(hooks::op::file_close);
     const DWORD error = GetLastError();
     const bool closed = CloseHandle(f->handle) != FALSE;

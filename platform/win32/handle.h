@@ -1,6 +1,8 @@
 // The backend's objects are small records around a kernel handle.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <new>
 #include <windows.h>
 
@@ -18,6 +20,21 @@ template <typename T> T* wrap_handle(HANDLE handle)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     }
     return wrapped;
+}
+
+// A mutex whose owner died is handed over as WAIT_ABANDONED: it is ours then.
+// (Threads and processes are never abandoned.)
+inline wait_result wait_for(HANDLE handle, uint32_t timeout_ms)
+{
+    switch (WaitForSingleObject(handle, timeout_ms)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:
+        return wait_result::acquired;
+    case WAIT_TIMEOUT:
+        return wait_result::timed_out;
+    default:
+        return wait_result::failed;
+    }
 }
 
 } // namespace plat::win32

@@ -14,4 +14,8 @@ void* vm_alloc(size_t size)
 
 bool vm_free(void* p) { return VirtualFree(p, 0, MEM_RELEASE) != FALSE; }
 
+bool is_readable(const void* p, size_t size) { return !IsBadReadPtr(p, size); }
+
+bool is_writable(void* p, size_t size) { return !IsBadWritePtr(p, size); }
+
 } // namespace plat

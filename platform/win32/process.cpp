@@ -61,6 +61,7 @@ int process_run(const std::vector<std::string>& argv)
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION child{};
+    // Inheriting handles gives the child this process's standard output.
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
         return -1;
     WaitForSingleObject(child.hProcess, INFINITE);

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/win32/handle.h"
 #include "platform/win32/object_name.h"
 
 #include <cstdlib>
@@ -45,7 +46,7 @@ public:
     profile_lock() : handle_(CreateMutexA(nullptr, FALSE, win32::object_name("vaDiru_ProfileLock").c_str()))
     {
         // Without the lock the call still runs, unserialised.
-        if (handle_ != nullptr && WaitForSingleObject(handle_, INFINITE) == WAIT_FAILED) {
+        if (handle_ != nullptr && win32::wait_for(handle_, INFINITE) != wait_result::acquired) {
             CloseHandle(handle_);
             handle_ = nullptr;
         }

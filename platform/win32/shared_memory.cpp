@@ -12,7 +12,8 @@ struct shared_mapping {
 
 shared_mapping* mapping_open(const char* name)
 {
-    return win32::wrap_handle<shared_mapping>(OpenFileMappingA(FILE_MAP_WRITE, FALSE, win32::object_name(name).c_str()));
+    HANDLE handle = OpenFileMappingA(FILE_MAP_WRITE, FALSE, win32::object_name(name).c_str());
+    return win32::wrap_handle<shared_mapping>(handle);
 }
 
 // Page-file backed, committed and uncached. When the name exists already the

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/win32/handle.h"
 
 #include <new>
 #include <windows.h>
@@ -57,17 +58,7 @@ uint32_t thread_exit_code(thread* t)
     return GetExitCodeThread(t->handle, &code) ? code : 0;
 }
 
-wait_result thread_wait(thread* t, uint32_t timeout_ms)
-{
-    switch (WaitForSingleObject(t->handle, timeout_ms)) {
-    case WAIT_OBJECT_0:
-        return wait_result::acquired;
-    case WAIT_TIMEOUT:
-        return wait_result::timed_out;
-    default:
-        return wait_result::failed;
-    }
-}
+wait_result thread_wait(thread* t, uint32_t timeout_ms) { return win32::wait_for(t->handle, timeout_ms); }
 
 bool thread_set_priority(thread* t, int priority) { return SetThreadPriority(t->handle, priority) != FALSE; }
 
@@ -81,5 +72,7 @@ void thread_close(thread* t)
 
 // Suspension is preemptive here: there is nothing to park at.
 void thread_safe_point() {}
+
+void sleep_ms(uint32_t ms) { Sleep(ms); }
 
 } // namespace plat

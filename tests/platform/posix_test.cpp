@@ -145,9 +145,11 @@ TEST(Disk, QueriesFollowThePathsFileSystem)
     const std::string scratch = vadiru_test::scratch_dir();
     const std::string missing = scratch + "/missing";
     EXPECT_EQ(plat::query_drive_type("/dev/shm"), plat::drive_type::ramdisk);
-    EXPECT_EQ(plat::query_drive_type(missing.c_str()), plat::drive_type::no_root);
+    EXPECT_EQ(plat::query_drive_type("/dev/shm/not/there/yet"), plat::drive_type::ramdisk);
     const plat::drive_type scratch_type = plat::query_drive_type(scratch.c_str());
     EXPECT_TRUE(scratch_type == plat::drive_type::fixed || scratch_type == plat::drive_type::ramdisk);
+    // A directory still to be made lies on its parent's drive.
+    EXPECT_EQ(plat::query_drive_type((missing + "/deeper").c_str()), scratch_type);
 
     uint64_t free_bytes = 0;
     EXPECT_TRUE(plat::query_free_space(scratch.c_str(), &free_bytes));

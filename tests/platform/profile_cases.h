@@ -3,9 +3,10 @@
 // it states observable results: values read back, and the file's nonblank
 // lines with line ends and surrounding blanks removed.
 //
-// Assumptions where Windows may differ (the Windows build adjusts these):
-// - a present but empty value reads as 0 through the integer reading (the
-//   default only when the key is absent);
+// Windows is the reference: the Windows build runs this table against the
+// system's own functions. Integer reading follows it: an empty value (also
+// "") reads as the default; only lower-case "0x", "0o", "0b" prefixes count.
+// Formatting details the table takes for granted:
 // - rewriting a key keeps the spelling of the name already in the file;
 // - a new key goes behind the last nonblank line of its section, a new
 //   section at the end of the file;
@@ -120,11 +121,14 @@ inline const std::vector<profile_case>& cases()
          {get_string("a", "k", "def  ", "def")},
          {}},
         {"IntegerReading",
-         "[n]\nplain=42\nlead=   17\nneg=-1\nplus=+7\nhex=0x1F\nupper=0X10\nstop=12abc\nword=abc\nfrac=1.5\nempty=\nquoted=\"5\"\n",
+         "[n]\nplain=42\nlead=   17\nneg=-1\nplus=+7\nhex=0x1F\nupper=0X10\nstop=12abc\nword=abc\nfrac=1.5\nempty=\nquoted=\"5\"\n"
+         "noquote=\"\"\nbin=0b101\noct=0o17\noctstop=0o19\n",
          {get_int("n", "plain", 0, 42), get_int("n", "lead", 0, 17), get_int("n", "neg", 0, 0xFFFFFFFFu),
-          get_int("n", "plus", 0, 7), get_int("n", "hex", 0, 31), get_int("n", "upper", 0, 16),
+          get_int("n", "plus", 0, 7), get_int("n", "hex", 0, 31), get_int("n", "upper", 0, 0),
           get_int("n", "stop", 0, 12), get_int("n", "word", 99, 0), get_int("n", "frac", 0, 1),
-          get_int("n", "empty", 99, 0), get_int("n", "quoted", 0, 5), get_int("n", "absent", -1, 0xFFFFFFFFu),
+          get_int("n", "empty", 99, 99), get_int("n", "quoted", 0, 5),
+          get_int("n", "noquote", 99, 99), get_int("n", "bin", 0, 5), get_int("n", "oct", 0, 15),
+          get_int("n", "octstop", 0, 1), get_int("n", "absent", -1, 0xFFFFFFFFu),
           get_int("n", "absent", 43981, 43981)},
          {}},
         {"WindowsLineEnds",
