@@ -22,3 +22,6 @@ echo "== vadiru config"
 echo "== vadiru mkclip: two short clips of one format, to play back to back"
 "$bin/vadiru" mkclip "$work/clip1.avi" --frames 50 --size 720x576 --fps 25 --fields 2 --audio 48000
 "$bin/vadiru" mkclip "$work/clip2.avi" --frames 40 --size 720x576 --fps 25 --fields 2 --audio 48000 --absolute-index
+
+echo "== vadiru info: what the library reads from the first clip"
+"$bin/vadiru" info "$work/clip1.avi"
