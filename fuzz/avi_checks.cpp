@@ -107,9 +107,21 @@ void check_position(const std::optional<PlayPos>& given, const std::optional<Pla
         c.expect(after->dwUnit == POS_UNIT_FRAMES, what, after->dwUnit);
 }
 
-void check_accepted(const PlayListEntry& e, const add_options& o, const add_options& after, size_t size,
+// The positions the walk noted must be where their chunks lie.
+void check_positions(const FileDesc& d, const input& in, checker& c)
+{
+    c.expect(fourcc_at(in, uint64_t{d.dwPosIDX1} - 8, "idx1"), "dwPosIDX1 not behind an idx1 header", d.dwPosIDX1);
+    if (d.dwPosMOVI != 0)
+        c.expect(fourcc_at(in, d.dwPosMOVI, "movi") && fourcc_at(in, uint64_t{d.dwPosMOVI} - 8, "LIST"),
+                 "dwPosMOVI not at a movi list type", d.dwPosMOVI);
+    c.expect(d.dwIdxAdjust == 0 || d.dwIdxAdjust == d.dwPosMOVI, "offset base neither 0 nor the movi list",
+             d.dwIdxAdjust, d.dwPosMOVI);
+}
+
+void check_accepted(const PlayListEntry& e, const add_options& o, const add_options& after, const input& in,
                     const parse_run& r, checker& c)
 {
+    const size_t size = in.size;
     const FileDesc& d = e.file;
     const auto& idx = e.pb.video.idx;
     c.expect(r.last_error == 0, "accepted after a report", r.last_error, r.location);
@@ -119,6 +131,7 @@ void check_accepted(const PlayListEntry& e, const add_options& o, const add_opti
     c.expect(uint64_t{d.video.dwIdxItems} + d.audio.dwIdxItems <= d.dwIdxItems, "more chunks than index entries",
              uint64_t{d.video.dwIdxItems} + d.audio.dwIdxItems, d.dwIdxItems);
     c.expect(uint64_t{d.dwPosIDX1} + 4 <= size, "the index lies beyond the file", d.dwPosIDX1, size);
+    check_positions(d, in, c);
     c.expect(d.dwFileSize == size, "file size", d.dwFileSize, size);
     c.expect(idx.dwReqA <= idx.dwReqZ, "frame range reversed", idx.dwReqA, idx.dwReqZ);
     c.expect(idx.dwReqZ < d.video.dwIdxItems, "frame range beyond the last frame", idx.dwReqZ, d.video.dwIdxItems);
@@ -177,7 +190,7 @@ slot_run parse_on_slot(const input& in, source from, const add_options& o, uint8
         check_refusal(r.parse, first_avi_loc, last_avi_loc, c);
         return r;
     }
-    check_accepted(e, o, after, in.size, r.parse, c);
+    check_accepted(e, o, after, in, r.parse, c);
     r.values = accepted_values(e, after);
     return r;
 }

@@ -89,6 +89,11 @@ void check_same_outcome(const slot_run& a, const slot_run& b, const char* becaus
     }
 }
 
+bool fourcc_at(const input& in, uint64_t pos, const char (&id)[5])
+{
+    return pos <= in.size && in.size - pos >= 4 && std::memcmp(in.data + pos, id, 4) == 0;
+}
+
 // FNV-1a.
 uint64_t digest(const void* data, size_t size)
 {

@@ -83,6 +83,9 @@ constexpr uint8_t slot_fills[] = {0x00, 0xFF};
 // because: what differed between the two parses, for the message.
 void check_same_outcome(const slot_run& a, const slot_run& b, const char* because, checker& c);
 
+// Do the four bytes at pos of the input spell id?
+bool fourcc_at(const input& in, uint64_t pos, const char (&id)[5]);
+
 // A short digest of a copied record, to compare it as one value.
 uint64_t digest(const void* data, size_t size);
 

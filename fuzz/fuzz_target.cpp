@@ -34,6 +34,7 @@ int settle(const char* reader, const verdict& v)
     if (v.fault.empty())
         return 0;
     std::fprintf(stderr, "%s reader fault: %s\n", reader, v.fault.c_str());
+    leave(); // abort skips the exit handlers; libFuzzer needs nothing of the library to keep the input
     std::abort();
 }
 

@@ -11,8 +11,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 "$build/bin/fuzz_seeds" "$build/fuzz-seeds"
 
+# Every input is also written to a file and parsed from there: on tmpfs
+# that costs an eighth of what it costs on a disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
+readers=(avi wav)
 pids=()
-for reader in avi wav; do
+for reader in "${readers[@]}"; do
   corpus=$build/fuzz-corpus/$reader
   findings=$build/fuzz-findings/$reader
   mkdir -p "$corpus" "$findings"
@@ -25,10 +30,11 @@ for reader in avi wav; do
 done
 
 status=0
-for i in 0 1; do
-  reader=$([ $i -eq 0 ] && echo avi || echo wav)
+for i in "${!readers[@]}"; do
+  reader=${readers[$i]}
   if wait "${pids[$i]}"; then
-    echo "fuzz $reader: no finding in ${seconds} s ($(grep -o 'stat::number_of_executed_units: [0-9]*' "$build/fuzz-$reader.log" | grep -o '[0-9]*$') inputs)"
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-$reader.log")
+    echo "fuzz $reader: no finding in $seconds s ($runs inputs)"
   else
     echo "fuzz $reader: FINDING, see $build/fuzz-$reader.log and $build/fuzz-findings/$reader/"
     tail -40 "$build/fuzz-$reader.log"

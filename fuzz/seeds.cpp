@@ -37,7 +37,9 @@ const avi_variant avi_variants[] = {
     {"strh-56", [](avi_plan& p) { p.strh_size = 56; }, nullptr, true},
     {"no-audio", [](avi_plan& p) { p.audio = false; }, nullptr, true},
     {"interlaced", [](avi_plan& p) { p.polarity = 1; }, nullptr, true},
-    {"index-first", [](avi_plan& p) { p.index_first = true; }, nullptr, true},
+    {"index-first-absolute", [](avi_plan& p) { p.index_first = p.absolute_index = true; }, nullptr, true},
+    // Offsets from a movi list that comes only after the index lead nowhere.
+    {"index-first-relative", [](avi_plan& p) { p.index_first = true; }, nullptr, false},
     {"ntsc-44100", [](avi_plan& p) { p.usec = 33367; p.format.rate = 44100; }, nullptr, true},
     {"audio-8bit-mono", [](avi_plan& p) { p.format.bits = 8; p.format.channels = 1; }, nullptr, true},
     {"junk-before-hdrl", [](avi_plan& p) { p.junk_before_hdrl = true; }, nullptr, false},

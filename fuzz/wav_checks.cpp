@@ -24,9 +24,10 @@ std::vector<region> wav_fields(const PlayListEntry& e)
             region_of(e, wav.dwPlayZ)};
 }
 
-void check_accepted(const PlayListEntry& e, size_t size, const parse_run& r, checker& c)
+void check_accepted(const PlayListEntry& e, const input& in, const parse_run& r, checker& c)
 {
     const auto& wav = e.pb.wav;
+    const size_t size = in.size;
     c.expect(r.last_error == 0, "accepted after a report", r.last_error, r.location);
     c.expect(e.file.audio.bValid == 1 && e.file.audio.bIncluded == 1, "accepted without valid audio");
     c.expect(IsPlayableAudioFormat(e.file.wfx) == 1, "accepted a format the board cannot play");
@@ -35,6 +36,7 @@ void check_accepted(const PlayListEntry& e, size_t size, const parse_run& r, che
     c.expect(wav.dwDataA >= first_data_pos && wav.dwDataA <= size, "data starts outside what was read", wav.dwDataA,
              size);
     c.expect(uint64_t{wav.dwDataZ} + 1 >= wav.dwDataA, "data range ends before it starts", wav.dwDataA, wav.dwDataZ);
+    c.expect(fourcc_at(in, uint64_t{wav.dwDataA} - 8, "data"), "data range not behind a data header", wav.dwDataA);
 }
 
 outcome accepted_values(const PlayListEntry& e)
@@ -59,7 +61,7 @@ slot_run parse_on_slot(const input& in, source from, uint8_t fill, checker& c)
         return r;
     }
     check_no_stray_write(before, e, wav_fields(e), c);
-    check_accepted(e, in.size, r.parse, c);
+    check_accepted(e, in, r.parse, c);
     r.values = accepted_values(e);
     return r;
 }
