@@ -3,7 +3,6 @@
 
 #include "board/sim/board.h"
 #include "board/sim/handles.h"
-#include "board/sim/pcm.h"
 
 namespace kdxsim {
 
@@ -14,15 +13,12 @@ std::string audio_in::usable(uint16_t h) const
 
 std::string audio_in::begun(uint16_t h) const
 {
-    std::string problem = usable(h);
-    if (problem.empty() && !begun_)
-        problem = "no format has been begun (kdx_AudioCap_Begin)";
-    return problem;
+    return unless_done(usable(h), wave_.begun, "no format has been begun (kdx_AudioCap_Begin)");
 }
 
 std::string audio_in::still_held() const
 {
-    if (begun_)
+    if (wave_.begun)
         return "audio capture is still begun (kdx_AudioCap_End first)";
     if (!registered_.empty())
         return std::to_string(registered_.size()) + " audio buffers are still registered";
@@ -33,83 +29,54 @@ outcome audio_in::prepare(uint16_t h, capture_audio_desc* desc)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
-    if (!desc)
-        return refused("no descriptor");
-    if (!desc->pData || desc->dwCapacity == 0)
-        return refused("the descriptor names no buffer");
-    if (registered_.count(desc))
-        return refused("the descriptor is already registered");
-    registered_.emplace(desc, registration{desc->pData, desc->dwCapacity});
-    return taken();
+    return registered_.add(desc);
 }
 
 outcome audio_in::unprepare(uint16_t h, capture_audio_desc* desc)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(desc);
-    if (found == registered_.end())
-        return refused("the descriptor is not registered");
-    if (found->second.queued)
-        return refused("the buffer is still queued");
-    registered_.erase(found);
-    return taken();
+    return registered_.remove(desc);
 }
 
 outcome audio_in::begin(uint16_t h, const wave_format* format, uint32_t reserved1, uint32_t reserved2)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
-    if (begun_)
-        return refused("a format is already begun");
-    if (reserved1 != 0 || reserved2 != 0)
-        return refused("the last two arguments must be 0");
-    if (std::string problem = format_problem(format, true); !problem.empty())
-        return refused(problem);
-    format_ = *format;
-    begun_ = true;
-    samples_ = 0;
-    return taken();
+    outcome begun_now = wave_.begin(format, reserved1, reserved2, true);
+    if (begun_now.why.empty())
+        samples_ = 0;
+    return begun_now;
 }
 
 outcome audio_in::add_buffer(uint16_t h, capture_audio_desc* desc)
 {
     if (std::string problem = begun(h); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(desc);
-    if (found == registered_.end())
-        return refused("the descriptor is not registered");
-    registration& buffer = found->second;
-    if (buffer.queued)
-        return refused("the buffer is already queued");
-    if (buffer.capacity < format_.nBlockAlign)
-        return refused("the buffer holds no whole sample frame");
+    outcome queued = registered_.queue(desc, [this](const registration& buffer) -> std::string {
+        return buffer.size < wave_.format.nBlockAlign ? "the buffer holds no whole sample frame" : "";
+    });
+    if (!queued.why.empty())
+        return queued;
     bool was_empty = queue_.empty();
-    buffer.queued = true;
-    buffer.delivered = false;
-    buffer.bytes = 0;
+    registered_.at(desc).bytes = 0;
     queue_.push_back(desc);
     // Recording went on while no buffer was there: beyond the FIFO it is lost.
     if (running_ && was_empty && !board_.config.speed.max) {
         uint64_t due = samples_due(sim_clock::now());
-        if (due > samples_ + format_.nSamplesPerSec / 100) {
+        if (due > samples_ + wave_.format.nSamplesPerSec / 100) {
             samples_ = due;
             ++board_.count.audio_overruns;
         }
     }
-    return taken();
+    return queued;
 }
 
 outcome audio_in::update(uint16_t h, capture_audio_desc* desc)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(desc);
-    if (found == registered_.end())
-        return refused("the descriptor is not registered");
-    desc->dwBytes = found->second.bytes;
-    desc->dwFlags = (desc->dwFlags & ~kdx_buffer_done) | (found->second.delivered ? kdx_buffer_done : 0);
-    return taken();
+    return registered_.update(desc, [desc](const registration& buffer) { desc->dwBytes = buffer.bytes; });
 }
 
 outcome audio_in::end(uint16_t h)
@@ -119,7 +86,7 @@ outcome audio_in::end(uint16_t h)
     if (running_)
         return refused("audio capture is running (kdx_AudioCap_Stop first)");
     flush_queue();
-    begun_ = false;
+    wave_.begun = false;
     return taken();
 }
 
@@ -136,7 +103,7 @@ void audio_in::shut_down()
     running_ = false;
     flush_queue();
     registered_.clear();
-    begun_ = false;
+    wave_.begun = false;
 }
 
 } // namespace kdxsim

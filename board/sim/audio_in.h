@@ -6,11 +6,12 @@
 #pragma once
 
 #include "board/records.h"
+#include "board/sim/begun_format.h"
 #include "board/sim/outcome.h"
+#include "board/sim/registry.h"
 #include "board/sim/worker.h"
 
 #include <deque>
-#include <map>
 
 namespace kdxsim {
 
@@ -35,12 +36,8 @@ public:
     void shut_down();
 
 private:
-    struct registration {
-        uint8_t* data;
-        uint32_t capacity;
-        bool queued = false;
-        bool delivered = false;
-        uint32_t bytes = 0;
+    struct registration : registered_memory {
+        uint32_t bytes = 0;  // delivered
     };
 
     std::string usable(uint16_t h) const;
@@ -52,10 +49,9 @@ private:
     void flush_queue();
 
     board& board_;
-    bool begun_ = false;
+    begun_format wave_;
     bool running_ = false;
-    wave_format format_{};
-    std::map<capture_audio_desc*, registration> registered_;
+    registry<capture_audio_desc, registration> registered_{descriptor_words};
     std::deque<capture_audio_desc*> queue_;
     uint64_t samples_ = 0;  // sample frames recorded or lost since begin
     sim_clock::time_point started_;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "board/records.h"
+#include "board/sim/begun_format.h"
+#include "board/sim/handles.h"
 #include "board/sim/outcome.h"
+#include "board/sim/registry.h"
 #include "board/sim/worker.h"
 
 #include <deque>
-#include <map>
 #include <optional>
 
 namespace kdxsim {
@@ -19,7 +21,7 @@ class audio_out {
 public:
     explicit audio_out(board& owner) : board_(owner) {}
 
-    outcome open(uint32_t reserved);
+    outcome open(uint32_t reserved) { return handle_.open(reserved); }
     outcome close(uint16_t h);
     outcome prepare(uint16_t h, AudioBufferHeader* header);
     outcome unprepare(uint16_t h, AudioBufferHeader* header);
@@ -34,18 +36,13 @@ public:
     void shut_down();
 
 private:
-    struct prepared_header {
-        uint32_t capacity;  // dwBufferLength when prepared
-        bool queued = false;
-        bool done = false;
-    };
     struct queued_buffer {
         AudioBufferHeader* header;
         const uint8_t* data;
         uint32_t bytes;
     };
 
-    std::string usable(uint16_t h) const;
+    std::string usable(uint16_t h) const { return handle_.usable(h); }
     std::string begun(uint16_t h) const;
     sim_clock::duration playing_time(uint32_t bytes) const;
     sim_clock::time_point step(sim_clock::time_point now);
@@ -53,11 +50,12 @@ private:
     void flush_queue();
 
     board& board_;
-    bool open_ = false;
-    bool begun_ = false;
+    unit_handle handle_{unit_id::audio_out};
+    begun_format wave_;
     bool running_ = false;
-    wave_format format_{};
-    std::map<AudioBufferHeader*, prepared_header> prepared_;
+    // The size is dwBufferLength when prepared.
+    registry<AudioBufferHeader, registered_memory> prepared_{
+        {"header", "prepared", "buffer", "the buffer", "the buffer is still queued"}};
     std::deque<queued_buffer> queue_;
     bool starved_ = false;  // running with nothing to play: the next buffer is late
     bool head_playing_ = false;

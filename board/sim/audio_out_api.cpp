@@ -11,8 +11,7 @@ extern "C" {
 
 uint16_t VADIRU_STDCALL kdx_AudioPlay_Open(uint32_t reserved)
 {
-    return uint16_t(kdxsim::run_call("kdx_AudioPlay_Open", std::to_string(reserved), true,
-                                     [&](board& b) { return b.audio_output.open(reserved); }));
+    return kdxsim::open_call("kdx_AudioPlay_Open", &board::audio_output, reserved);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioPlay_Prepare(uint16_t h, AudioBufferHeader* buffer)
@@ -30,10 +29,7 @@ uint32_t VADIRU_STDCALL kdx_AudioPlay_Unprepare(uint16_t h, AudioBufferHeader* b
 uint32_t VADIRU_STDCALL kdx_AudioPlay_Begin(uint16_t h, const wave_format* format, uint32_t reserved1,
                                             uint32_t reserved2)
 {
-    return kdxsim::run_call("kdx_AudioPlay_Begin",
-                            kdxsim::join_arguments({std::to_string(h), kdxsim::describe_format(format),
-                                                    std::to_string(reserved1), std::to_string(reserved2)}),
-                            true, [&](board& b) { return b.audio_output.begin(h, format, reserved1, reserved2); });
+    return kdxsim::begin_call("kdx_AudioPlay_Begin", &board::audio_output, h, format, reserved1, reserved2);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioPlay_AddBuffer(uint16_t h, AudioBufferHeader* buffer)

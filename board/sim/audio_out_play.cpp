@@ -41,7 +41,7 @@ outcome audio_out::reset(uint16_t h)
 
 sim_clock::duration audio_out::playing_time(uint32_t bytes) const
 {
-    return board_time(pcm_microseconds(bytes, format_), board_.config.speed);
+    return board_time(pcm_microseconds(bytes, wave_.format), board_.config.speed);
 }
 
 sim_clock::time_point audio_out::step(sim_clock::time_point now)
@@ -78,9 +78,7 @@ void audio_out::finish_head()
     board_.tracer.audio(buffer.data, buffer.bytes);
     ++board_.count.audio_buffers_played;
     board_.count.audio_bytes_played += buffer.bytes;
-    prepared_header& header = prepared_.at(buffer.header);
-    header.queued = false;
-    header.done = true;
+    prepared_.at(buffer.header).hand_back();
 }
 
 } // namespace kdxsim

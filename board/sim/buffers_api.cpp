@@ -1,30 +1,52 @@
 // The buffer entry points: the handle says whose buffer it is (decoder or
 // encoder video, audio output or audio input).
 #include "board/kdx.h"
-#include "board/sim/board.h"
-#include "board/sim/describe.h"
 #include "board/sim/handles.h"
+#include "board/sim/unit_call.h"
 
 using kdxsim::board;
-using kdxsim::join_arguments;
+using kdxsim::decoder;
 using kdxsim::outcome;
-using kdxsim::run_call;
 using kdxsim::unit_id;
 
 namespace {
 
 bool is(uint16_t h, unit_id unit) { return h == uint16_t(unit); }
 
-outcome wrong_unit(uint16_t h, unit_id wanted, const char* alternative)
+// on_encoder for the encoder's handle, on_other for other's, else refused
+// naming both.
+template <class OnEncoder, class OnOther>
+uint32_t either_call(const char* name, uint16_t h, const std::string& described, unit_id other,
+                     const OnEncoder& on_encoder, const OnOther& on_other)
 {
-    return kdxsim::refused(kdxsim::handle_problem(h, wanted, true) + " (or the " + alternative + "'s)");
+    return kdxsim::handle_call(name, h, described, [&](board& b) {
+        if (is(h, unit_id::encoder))
+            return on_encoder(b);
+        if (is(h, other))
+            return on_other(b);
+        return kdxsim::refused(kdxsim::handle_problem(h, other, true) + " (or the encoder's)");
+    });
 }
+
+capture_video_desc* capture(void* descriptor) { return static_cast<capture_video_desc*>(descriptor); }
+VideoBufferHeader* memory(void* descriptor) { return static_cast<VideoBufferHeader*>(descriptor); }
 
 std::string describe_video(uint16_t h, void* descriptor)
 {
     if (is(h, unit_id::encoder))
-        return kdxsim::describe_capture(static_cast<capture_video_desc*>(descriptor));
-    return kdxsim::describe_memory(static_cast<VideoBufferHeader*>(descriptor));
+        return kdxsim::describe_capture(capture(descriptor));
+    return kdxsim::describe_memory(memory(descriptor));
+}
+
+// kdx_PrepareBuffer and kdx_UnprepareBuffer.
+uint32_t registration_call(const char* name, uint16_t h, void* descriptor,
+                           outcome (kdxsim::encoder::*on_encoder)(uint16_t, capture_video_desc*),
+                           outcome (decoder::*on_decoder)(uint16_t, VideoBufferHeader*, decoder::kind))
+{
+    return either_call(
+        name, h, describe_video(h, descriptor), unit_id::decoder,
+        [&](board& b) { return (b.encoder_unit.*on_encoder)(h, capture(descriptor)); },
+        [&](board& b) { return (b.decoder_unit.*on_decoder)(h, memory(descriptor), decoder::kind::buffer); });
 }
 
 } // namespace
@@ -33,50 +55,30 @@ extern "C" {
 
 uint32_t VADIRU_STDCALL kdx_PrepareBuffer(uint16_t h, void* descriptor)
 {
-    return run_call("kdx_PrepareBuffer", join_arguments({std::to_string(h), describe_video(h, descriptor)}), true,
-                    [&](board& b) {
-                        if (is(h, unit_id::encoder))
-                            return b.encoder_unit.register_desc(h, static_cast<capture_video_desc*>(descriptor));
-                        if (is(h, unit_id::decoder))
-                            return b.decoder_unit.register_memory(h, static_cast<VideoBufferHeader*>(descriptor),
-                                                                  kdxsim::decoder::kind::buffer);
-                        return wrong_unit(h, unit_id::decoder, "encoder");
-                    });
+    return registration_call("kdx_PrepareBuffer", h, descriptor, &kdxsim::encoder::register_desc,
+                             &decoder::register_memory);
 }
 
 uint32_t VADIRU_STDCALL kdx_UnprepareBuffer(uint16_t h, void* descriptor)
 {
-    return run_call("kdx_UnprepareBuffer", join_arguments({std::to_string(h), describe_video(h, descriptor)}), true,
-                    [&](board& b) {
-                        if (is(h, unit_id::encoder))
-                            return b.encoder_unit.unregister_desc(h, static_cast<capture_video_desc*>(descriptor));
-                        if (is(h, unit_id::decoder))
-                            return b.decoder_unit.unregister_memory(h, static_cast<VideoBufferHeader*>(descriptor),
-                                                                    kdxsim::decoder::kind::buffer);
-                        return wrong_unit(h, unit_id::decoder, "encoder");
-                    });
+    return registration_call("kdx_UnprepareBuffer", h, descriptor, &kdxsim::encoder::unregister_desc,
+                             &decoder::unregister_memory);
 }
 
 uint32_t VADIRU_STDCALL kdx_UpdateBuffer(uint16_t h, void* buffer)
 {
-    return run_call("kdx_UpdateBuffer", std::to_string(h), true, [&](board& b) {
-        if (is(h, unit_id::encoder))
-            return b.encoder_unit.update(h, static_cast<capture_video_desc*>(buffer));
-        if (is(h, unit_id::decoder))
-            return b.decoder_unit.update(h, static_cast<VideoBufferHeader*>(buffer));
-        return wrong_unit(h, unit_id::decoder, "encoder");
-    });
+    return either_call(
+        "kdx_UpdateBuffer", h, {}, unit_id::decoder,
+        [&](board& b) { return b.encoder_unit.update(h, capture(buffer)); },
+        [&](board& b) { return b.decoder_unit.update(h, memory(buffer)); });
 }
 
 uint32_t VADIRU_STDCALL kdx_UpdateAudioBuffer(uint16_t h, void* buffer)
 {
-    return run_call("kdx_UpdateAudioBuffer", std::to_string(h), true, [&](board& b) {
-        if (is(h, unit_id::encoder))
-            return b.audio_input.update(h, static_cast<capture_audio_desc*>(buffer));
-        if (is(h, unit_id::audio_out))
-            return b.audio_output.update(h, static_cast<AudioBufferHeader*>(buffer));
-        return wrong_unit(h, unit_id::audio_out, "encoder");
-    });
+    return either_call(
+        "kdx_UpdateAudioBuffer", h, {}, unit_id::audio_out,
+        [&](board& b) { return b.audio_input.update(h, static_cast<capture_audio_desc*>(buffer)); },
+        [&](board& b) { return b.audio_output.update(h, static_cast<AudioBufferHeader*>(buffer)); });
 }
 
 } // extern "C"

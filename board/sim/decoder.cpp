@@ -6,26 +6,9 @@
 
 namespace kdxsim {
 
-// h names the decoder and it is open.
-std::string decoder::usable(uint16_t h) const { return handle_problem(h, unit_id::decoder, open_); }
-
-// ... and kdx_Decoder_Init has been done.
-std::string decoder::ready(uint16_t h) const
+decoder::decoder(board& owner)
+    : video_unit(owner, unit_id::decoder, "the decoder is not initialised (kdx_Decoder_Init)")
 {
-    std::string problem = usable(h);
-    if (problem.empty() && !initialised_)
-        problem = "the decoder is not initialised (kdx_Decoder_Init)";
-    return problem;
-}
-
-outcome decoder::open(uint32_t reserved)
-{
-    if (reserved != 0)
-        return refused("the argument must be 0");
-    if (open_)
-        return refused("the decoder is already open");
-    open_ = true;
-    return taken(uint16_t(unit_id::decoder));
 }
 
 // Registrations stay: the library keeps its one-time caches registered
@@ -38,18 +21,14 @@ outcome decoder::close(uint16_t h)
         return refused("the stream is running (kdx_Decoder_StreamStop first)");
     flush_queue();
     initialised_ = false;
-    open_ = false;
+    handle_.close();
     return taken();
 }
 
 outcome decoder::init(uint16_t h, const decoder_init_params* parameters)
 {
-    if (std::string problem = usable(h); !problem.empty())
+    if (std::string problem = init_problem(h, parameters != nullptr); !problem.empty())
         return refused(problem);
-    if (!parameters)
-        return refused("no parameters");
-    if (running_)
-        return refused("the stream is running");
     initialised_ = true;
     dropped_ = 0;
     missed_ = 0;
@@ -75,61 +54,41 @@ outcome decoder::register_memory(uint16_t h, VideoBufferHeader* header, kind how
 {
     if (std::string problem = handle_problem(h, unit_id::decoder, true); !problem.empty())
         return refused(problem);
-    if (!header)
-        return refused("no header");
-    if (!header->pData || header->dwSize == 0)
-        return refused("the header names no memory");
-    if (registered_.count(header))
-        return refused("the header is already registered");
-    registered_.emplace(header, registration{how, header->pData, header->dwSize});
-    return taken();
+    return registered_.add(header, registration{{}, how});
 }
 
 outcome decoder::unregister_memory(uint16_t h, VideoBufferHeader* header, kind how)
 {
     if (std::string problem = handle_problem(h, unit_id::decoder, true); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(header);
-    if (found == registered_.end())
-        return refused("the header is not registered");
-    if (found->second.how != how)
-        return refused(how == kind::cache ? "the header was registered by kdx_PrepareBuffer"
-                                          : "the header was registered by kdx_Decoder_PrepareCache");
-    if (found->second.queued)
-        return refused("the header's frame is still queued");
-    registered_.erase(found);
-    return taken();
+    return registered_.remove(header, [how](const registration& memory) -> std::string {
+        if (memory.how == how)
+            return {};
+        return how == kind::cache ? "the header was registered by kdx_PrepareBuffer"
+                                  : "the header was registered by kdx_Decoder_PrepareCache";
+    });
 }
 
 outcome decoder::add_buffer(uint16_t h, VideoBufferHeader* header)
 {
     if (std::string problem = ready(h); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(header);
-    if (found == registered_.end())
-        return refused("the header is not registered");
-    registration& memory = found->second;
-    if (memory.queued)
-        return refused("the header is already queued");
-    if (header->dwOffset >= memory.size || header->dwLength > memory.size)
-        return refused("offset " + std::to_string(header->dwOffset) + " and length " +
-                       std::to_string(header->dwLength) + " do not fit the registered " +
-                       std::to_string(memory.size) + " bytes");
-    memory.queued = true;
-    memory.done = false;
-    queue_.push_back({header, header->dwOffset, header->dwLength});
-    return taken();
+    outcome queued = registered_.queue(header, [header](const registration& memory) -> std::string {
+        if (header->dwOffset < memory.size && header->dwLength <= memory.size)
+            return {};
+        return "offset " + std::to_string(header->dwOffset) + " and length " + std::to_string(header->dwLength) +
+               " do not fit the registered " + std::to_string(memory.size) + " bytes";
+    });
+    if (queued.why.empty())
+        queue_.push_back({header, header->dwOffset, header->dwLength});
+    return queued;
 }
 
 outcome decoder::update(uint16_t h, VideoBufferHeader* header)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(header);
-    if (found == registered_.end())
-        return refused("the header is not registered");
-    header->dwFlags = (header->dwFlags & ~kdx_buffer_done) | (found->second.done ? kdx_buffer_done : 0);
-    return taken();
+    return registered_.update(header);
 }
 
 outcome decoder::still_playing(uint16_t h)
@@ -177,11 +136,8 @@ outcome decoder::set_output_rect(uint16_t h, const video_rect* rect)
 // Queued frames go back to the host as done, not shown.
 void decoder::flush_queue()
 {
-    for (const queued_frame& frame : queue_) {
-        registration& memory = registered_.at(frame.header);
-        memory.queued = false;
-        memory.done = true;
-    }
+    for (const queued_frame& frame : queue_)
+        registered_.at(frame.header).hand_back();
     queue_.clear();
     missed_ = 0;
 }
@@ -192,8 +148,6 @@ void decoder::shut_down()
     running_ = false;
     flush_queue();
     registered_.clear();
-    initialised_ = false;
-    open_ = false;
     rect_set_ = false;
     reset_video();
 }

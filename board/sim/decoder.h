@@ -4,11 +4,11 @@
 #pragma once
 
 #include "board/sim/outcome.h"
+#include "board/sim/registry.h"
 #include "board/sim/video_unit.h"
 #include "board/sim/worker.h"
 
 #include <deque>
-#include <map>
 
 namespace kdxsim {
 
@@ -18,12 +18,10 @@ public:
     // a buffer (the scrubbing buffer); each is undone by its own call.
     enum class kind { cache, buffer };
 
-    explicit decoder(board& owner) : video_unit(owner) {}
+    explicit decoder(board& owner);
 
-    bool is_open() const override { return open_; }
     bool streaming() const override { return running_; }
 
-    outcome open(uint32_t reserved);
     outcome close(uint16_t h);
     outcome init(uint16_t h, const decoder_init_params* parameters);
     outcome fini(uint16_t h);
@@ -43,12 +41,8 @@ public:
     void shut_down();
 
 private:
-    struct registration {
-        kind how;
-        uint8_t* data;
-        uint32_t size;
-        bool queued = false;
-        bool done = false;
+    struct registration : registered_memory {
+        kind how = kind::cache;
     };
     struct queued_frame {
         VideoBufferHeader* header;
@@ -56,18 +50,15 @@ private:
         uint32_t length;
     };
 
-    std::string usable(uint16_t h) const;
-    std::string ready(uint16_t h) const;
     sim_clock::time_point step(sim_clock::time_point now);
     void frame_time();
     void show_next();
     void count_missed();
     void flush_queue();
 
-    bool open_ = false;
-    bool initialised_ = false;
     bool running_ = false;
-    std::map<VideoBufferHeader*, registration> registered_;
+    registry<VideoBufferHeader, registration> registered_{
+        {"header", "registered", "memory", "the header", "the header's frame is still queued"}};
     std::deque<queued_frame> queue_;
     uint32_t dropped_ = 0;  // underruns since kdx_Decoder_Init
     uint32_t missed_ = 0;   // frame times without a frame, counted when the next frame comes

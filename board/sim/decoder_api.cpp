@@ -4,14 +4,14 @@
 
 using kdxsim::board;
 using kdxsim::decoder;
+using kdxsim::handle_call;
 using kdxsim::unit_call;
 
 extern "C" {
 
 uint16_t VADIRU_STDCALL kdx_Decoder_Open(uint32_t reserved)
 {
-    return uint16_t(kdxsim::run_call("kdx_Decoder_Open", std::to_string(reserved), true,
-                                     [&](board& b) { return b.decoder_unit.open(reserved); }));
+    return kdxsim::open_call("kdx_Decoder_Open", &board::decoder_unit, reserved);
 }
 
 uint32_t VADIRU_STDCALL kdx_Decoder_Init(uint16_t h, const decoder_init_params* parameters)
@@ -22,16 +22,14 @@ uint32_t VADIRU_STDCALL kdx_Decoder_Init(uint16_t h, const decoder_init_params* 
 
 uint32_t VADIRU_STDCALL kdx_Decoder_PrepareCache(uint16_t h, VideoBufferHeader* cache)
 {
-    return kdxsim::run_call(
-        "kdx_Decoder_PrepareCache", kdxsim::join_arguments({std::to_string(h), kdxsim::describe_memory(cache)}), true,
-        [&](board& b) { return b.decoder_unit.register_memory(h, cache, decoder::kind::cache); });
+    return handle_call("kdx_Decoder_PrepareCache", h, kdxsim::describe_memory(cache),
+                       [&](board& b) { return b.decoder_unit.register_memory(h, cache, decoder::kind::cache); });
 }
 
 uint32_t VADIRU_STDCALL kdx_Decoder_UnprepareCache(uint16_t h, VideoBufferHeader* cache)
 {
-    return kdxsim::run_call(
-        "kdx_Decoder_UnprepareCache", kdxsim::join_arguments({std::to_string(h), kdxsim::describe_memory(cache)}), true,
-        [&](board& b) { return b.decoder_unit.unregister_memory(h, cache, decoder::kind::cache); });
+    return handle_call("kdx_Decoder_UnprepareCache", h, kdxsim::describe_memory(cache),
+                       [&](board& b) { return b.decoder_unit.unregister_memory(h, cache, decoder::kind::cache); });
 }
 
 uint32_t VADIRU_STDCALL kdx_Decoder_AddBuffer(uint16_t h, VideoBufferHeader* buffer)

@@ -110,8 +110,7 @@ void decoder::show_next()
         ++board_.count.decode_errors;
         board_.tracer.frame("DECODE_ERROR " + problem);
     }
-    memory.queued = false;
-    memory.done = true;
+    memory.hand_back();
 }
 
 } // namespace kdxsim

@@ -21,24 +21,9 @@ int quality_for(uint32_t target_bytes, uint32_t width, uint32_t height)
 
 } // namespace
 
-std::string encoder::usable(uint16_t h) const { return handle_problem(h, unit_id::encoder, open_); }
-
-std::string encoder::ready(uint16_t h) const
+encoder::encoder(board& owner)
+    : video_unit(owner, unit_id::encoder, "the encoder is not initialised (kdx_Encoder_Init)")
 {
-    std::string problem = usable(h);
-    if (problem.empty() && !initialised_)
-        problem = "the encoder is not initialised (kdx_Encoder_Init)";
-    return problem;
-}
-
-outcome encoder::open(uint32_t reserved)
-{
-    if (reserved != 0)
-        return refused("the argument must be 0");
-    if (open_)
-        return refused("the encoder is already open");
-    open_ = true;
-    return taken(uint16_t(unit_id::encoder));
 }
 
 outcome encoder::close(uint16_t h)
@@ -53,7 +38,7 @@ outcome encoder::close(uint16_t h)
         return refused(std::to_string(registered_.size()) + " video buffers are still registered");
     if (std::string problem = board_.audio_input.still_held(); !problem.empty())
         return refused(problem);
-    open_ = false;
+    handle_.close();
     return taken();
 }
 
@@ -61,12 +46,8 @@ outcome encoder::close(uint16_t h)
 // bHalfSize asks for one.
 outcome encoder::init(uint16_t h, const encoder_init_params* parameters)
 {
-    if (std::string problem = usable(h); !problem.empty())
+    if (std::string problem = init_problem(h, parameters != nullptr); !problem.empty())
         return refused(problem);
-    if (!parameters)
-        return refused("no parameters");
-    if (running_)
-        return refused("the stream is running");
     auto width = int64_t(int32_t(parameters->dwRight)) - int32_t(parameters->dwLeft);
     auto lines = int64_t(int32_t(parameters->dwBottom)) - int32_t(parameters->dwTop);
     if (int32_t(parameters->dwLeft) < 0 || int32_t(parameters->dwTop) < 0 || width <= 0 || lines <= 0 ||
@@ -100,58 +81,38 @@ outcome encoder::register_desc(uint16_t h, capture_video_desc* desc)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
-    if (!desc)
-        return refused("no descriptor");
-    if (!desc->pData || desc->dwCapacity == 0)
-        return refused("the descriptor names no buffer");
-    if (registered_.count(desc))
-        return refused("the descriptor is already registered");
-    registered_.emplace(desc, registration{desc->pData, desc->dwCapacity});
-    return taken();
+    return registered_.add(desc);
 }
 
 outcome encoder::unregister_desc(uint16_t h, capture_video_desc* desc)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(desc);
-    if (found == registered_.end())
-        return refused("the descriptor is not registered");
-    if (found->second.queued)
-        return refused("the buffer is still queued");
-    registered_.erase(found);
-    return taken();
+    return registered_.remove(desc);
 }
 
 outcome encoder::add_buffer(uint16_t h, capture_video_desc* desc)
 {
     if (std::string problem = ready(h); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(desc);
-    if (found == registered_.end())
-        return refused("the descriptor is not registered");
-    registration& buffer = found->second;
-    if (buffer.queued)
-        return refused("the buffer is already queued");
-    buffer.queued = true;
-    buffer.delivered = false;
-    buffer.bytes = 0;
-    buffer.time = 0;
-    queue_.push_back(desc);
-    return taken();
+    outcome queued = registered_.queue(desc);
+    if (queued.why.empty()) {
+        registration& buffer = registered_.at(desc);
+        buffer.bytes = 0;
+        buffer.time = 0;
+        queue_.push_back(desc);
+    }
+    return queued;
 }
 
 outcome encoder::update(uint16_t h, capture_video_desc* desc)
 {
     if (std::string problem = usable(h); !problem.empty())
         return refused(problem);
-    auto found = registered_.find(desc);
-    if (found == registered_.end())
-        return refused("the descriptor is not registered");
-    desc->dwBytes = found->second.bytes;
-    desc->dwTime = found->second.time;
-    desc->dwFlags = (desc->dwFlags & ~kdx_buffer_done) | (found->second.delivered ? kdx_buffer_done : 0);
-    return taken();
+    return registered_.update(desc, [desc](const registration& buffer) {
+        desc->dwBytes = buffer.bytes;
+        desc->dwTime = buffer.time;
+    });
 }
 
 // The simulated card has one picture for every input; the call log records
@@ -179,8 +140,6 @@ void encoder::shut_down()
     running_ = false;
     flush_queue();
     registered_.clear();
-    initialised_ = false;
-    open_ = false;
     reset_video();
 }
 

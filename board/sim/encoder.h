@@ -7,23 +7,21 @@
 #pragma once
 
 #include "board/sim/outcome.h"
+#include "board/sim/registry.h"
 #include "board/sim/video_unit.h"
 #include "board/sim/worker.h"
 
 #include <deque>
-#include <map>
 #include <vector>
 
 namespace kdxsim {
 
 class encoder : public video_unit {
 public:
-    explicit encoder(board& owner) : video_unit(owner) {}
+    explicit encoder(board& owner);
 
-    bool is_open() const override { return open_; }
     bool streaming() const override { return running_; }
 
-    outcome open(uint32_t reserved);
     outcome close(uint16_t h);
     outcome init(uint16_t h, const encoder_init_params* parameters);
     outcome fini(uint16_t h);
@@ -39,12 +37,8 @@ public:
     void shut_down();
 
 private:
-    struct registration {
-        uint8_t* data;
-        uint32_t capacity;
-        bool queued = false;
-        bool delivered = false;
-        uint32_t bytes = 0;
+    struct registration : registered_memory {
+        uint32_t bytes = 0;  // of the delivered frame
         uint32_t time = 0;
     };
     struct picture {
@@ -54,19 +48,15 @@ private:
         int quality = 0;
     };
 
-    std::string usable(uint16_t h) const;
-    std::string ready(uint16_t h) const;
     sim_clock::time_point step(std::unique_lock<std::mutex>& lock, const run_token& token);
     sim_clock::time_point due(uint32_t slot) const;
     void capture_slot(std::unique_lock<std::mutex>& lock, const run_token& token);
     void deliver(const std::vector<uint8_t>& frame, uint32_t slot);
     void flush_queue();
 
-    bool open_ = false;
-    bool initialised_ = false;
     bool running_ = false;
     picture picture_;
-    std::map<capture_video_desc*, registration> registered_;
+    registry<capture_video_desc, registration> registered_{descriptor_words};
     std::deque<capture_video_desc*> queue_;
     uint32_t slot_ = 0;  // frame times since the stream began: the next frame's number
     sim_clock::time_point started_;

@@ -12,8 +12,7 @@ extern "C" {
 
 uint16_t VADIRU_STDCALL kdx_Encoder_Open(uint32_t reserved)
 {
-    return uint16_t(kdxsim::run_call("kdx_Encoder_Open", std::to_string(reserved), true,
-                                     [&](board& b) { return b.encoder_unit.open(reserved); }));
+    return kdxsim::open_call("kdx_Encoder_Open", &board::encoder_unit, reserved);
 }
 
 uint32_t VADIRU_STDCALL kdx_Encoder_Init(uint16_t h, const encoder_init_params* parameters)
@@ -67,10 +66,7 @@ uint32_t VADIRU_STDCALL kdx_AudioCap_Unprepare(uint16_t h, capture_audio_desc* b
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_Begin(uint16_t h, const wave_format* format, uint32_t reserved1, uint32_t reserved2)
 {
-    return kdxsim::run_call("kdx_AudioCap_Begin",
-                            kdxsim::join_arguments({std::to_string(h), kdxsim::describe_format(format),
-                                                    std::to_string(reserved1), std::to_string(reserved2)}),
-                            true, [&](board& b) { return b.audio_input.begin(h, format, reserved1, reserved2); });
+    return kdxsim::begin_call("kdx_AudioCap_Begin", &board::audio_input, h, format, reserved1, reserved2);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_AddBuffer(uint16_t h, capture_audio_desc* buffer)

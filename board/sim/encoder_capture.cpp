@@ -80,7 +80,7 @@ void encoder::capture_slot(std::unique_lock<std::mutex>& lock, const run_token& 
 
 void encoder::deliver(const std::vector<uint8_t>& frame, uint32_t slot)
 {
-    if (queue_.empty() || frame.empty() || frame.size() > registered_.at(queue_.front()).capacity) {
+    if (queue_.empty() || frame.empty() || frame.size() > registered_.at(queue_.front()).size) {
         ++board_.count.frames_dropped;
         return;
     }
@@ -89,8 +89,7 @@ void encoder::deliver(const std::vector<uint8_t>& frame, uint32_t slot)
     std::memcpy(buffer.data, frame.data(), frame.size());
     buffer.bytes = uint32_t(frame.size());
     buffer.time = uint32_t(uint64_t(slot) * microseconds_per_frame() / 1000);
-    buffer.delivered = true;
-    buffer.queued = false;
+    buffer.hand_back();
     ++board_.count.frames_captured;
 }
 

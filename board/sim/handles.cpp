@@ -24,4 +24,21 @@ std::string handle_problem(uint16_t h, unit_id expected, bool is_open)
     return {};
 }
 
+std::string unless_done(std::string problem, bool done, const char* missing)
+{
+    if (problem.empty() && !done)
+        return missing;
+    return problem;
+}
+
+outcome unit_handle::open(uint32_t reserved)
+{
+    if (reserved != 0)
+        return refused("the argument must be 0");
+    if (open_)
+        return refused(std::string("the ") + unit_name(unit_) + " is already open");
+    open_ = true;
+    return taken(uint16_t(unit_));
+}
+
 } // namespace kdxsim

@@ -9,6 +9,20 @@
 
 namespace kdxsim {
 
+// A call on handle h; the call log shows h and then described.
+template <class Op>
+uint32_t handle_call(const char* name, uint16_t h, const std::string& described, const Op& op)
+{
+    return run_call(name, join_arguments({std::to_string(h), described}), true, op);
+}
+
+// kdx_*_Open: the call returns the unit's handle.
+template <class Unit>
+uint16_t open_call(const char* name, Unit board::*unit, uint32_t reserved)
+{
+    return uint16_t(run_call(name, std::to_string(reserved), true, [&](board& b) { return (b.*unit).open(reserved); }));
+}
+
 template <class Unit>
 uint32_t unit_call(const char* name, Unit board::*unit, outcome (Unit::*op)(uint16_t), uint16_t h)
 {
@@ -20,8 +34,17 @@ template <class Unit, class Record>
 uint32_t unit_call(const char* name, Unit board::*unit, outcome (Unit::*op)(uint16_t, Record*), uint16_t h,
                    Record* record, const std::string& described)
 {
-    return run_call(name, join_arguments({std::to_string(h), described}), true,
-                    [&](board& b) { return ((b.*unit).*op)(h, record); });
+    return handle_call(name, h, described, [&](board& b) { return ((b.*unit).*op)(h, record); });
+}
+
+// kdx_AudioPlay_Begin and kdx_AudioCap_Begin.
+template <class Unit>
+uint32_t begin_call(const char* name, Unit board::*unit, uint16_t h, const wave_format* format, uint32_t reserved1,
+                    uint32_t reserved2)
+{
+    std::string described =
+        join_arguments({describe_format(format), std::to_string(reserved1), std::to_string(reserved2)});
+    return handle_call(name, h, described, [&](board& b) { return (b.*unit).begin(h, format, reserved1, reserved2); });
 }
 
 } // namespace kdxsim

@@ -1,15 +1,13 @@
 // The video entry points; they act on the decoder or the encoder, whichever
 // the handle names.
 #include "board/kdx.h"
-#include "board/sim/board.h"
-#include "board/sim/describe.h"
 #include "board/sim/handles.h"
+#include "board/sim/unit_call.h"
 
 using kdxsim::board;
-using kdxsim::join_arguments;
+using kdxsim::handle_call;
 using kdxsim::outcome;
 using kdxsim::refused;
-using kdxsim::run_call;
 using kdxsim::taken;
 
 namespace {
@@ -34,7 +32,7 @@ kdxsim::video_unit* video_unit_for(board& b, uint16_t h, std::string& why)
 uint32_t video_call(const char* name, uint16_t h, const std::string& arguments,
                     const std::function<outcome(kdxsim::video_unit&)>& op)
 {
-    return run_call(name, join_arguments({std::to_string(h), arguments}), true, [&](board& b) {
+    return handle_call(name, h, arguments, [&](board& b) {
         std::string why;
         kdxsim::video_unit* unit = video_unit_for(b, h, why);
         return unit ? op(*unit) : refused(why);
@@ -83,20 +81,20 @@ uint32_t VADIRU_STDCALL kdx_BlockRenderer(uint16_t h, uint32_t flag)
 
 uint32_t VADIRU_STDCALL kdx_GetVideoOutputRect(uint16_t h, video_rect* rect)
 {
-    return run_call("kdx_GetVideoOutputRect", std::to_string(h), true,
-                    [&](board& b) { return b.decoder_unit.get_output_rect(h, rect); });
+    return handle_call("kdx_GetVideoOutputRect", h, {},
+                       [&](board& b) { return b.decoder_unit.get_output_rect(h, rect); });
 }
 
 uint32_t VADIRU_STDCALL kdx_SetVideoOutputRect(uint16_t h, const video_rect* rect)
 {
-    return run_call("kdx_SetVideoOutputRect", join_arguments({std::to_string(h), kdxsim::describe_rect(rect)}), true,
-                    [&](board& b) { return b.decoder_unit.set_output_rect(h, rect); });
+    return handle_call("kdx_SetVideoOutputRect", h, kdxsim::describe_rect(rect),
+                       [&](board& b) { return b.decoder_unit.set_output_rect(h, rect); });
 }
 
 uint32_t VADIRU_STDCALL kdx_GetSetInput(uint16_t h, uint32_t selector, uint32_t value)
 {
-    return run_call("kdx_GetSetInput", join_arguments({std::to_string(h), std::to_string(selector), std::to_string(value)}),
-                    true, [&](board& b) { return b.encoder_unit.set_input(h, selector); });
+    return handle_call("kdx_GetSetInput", h, kdxsim::join_arguments({std::to_string(selector), std::to_string(value)}),
+                       [&](board& b) { return b.encoder_unit.set_input(h, selector); });
 }
 
 } // extern "C"

@@ -15,6 +15,17 @@ outcome video_unit::set_standard(uint16_t standard)
     return taken();
 }
 
+std::string video_unit::init_problem(uint16_t h, bool has_parameters) const
+{
+    if (std::string problem = usable(h); !problem.empty())
+        return problem;
+    if (!has_parameters)
+        return "no parameters";
+    if (streaming())
+        return "the stream is running";
+    return {};
+}
+
 video_dimension video_unit::dimension() const
 {
     if (board_.config.display)
@@ -26,6 +37,8 @@ uint32_t video_unit::microseconds_per_frame() const { return frame_microseconds(
 
 void video_unit::reset_video()
 {
+    handle_.close();
+    initialised_ = false;
     standard_ = kdx_standard_pal;
 }
 
