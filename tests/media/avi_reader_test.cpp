@@ -15,6 +15,7 @@ using media_test::parse_avi;
 
 struct Defect {
     const char* name;
+    friend void PrintTo(const Defect& c, std::ostream* out) { *out << c.name; }
     std::function<void(avi_plan&)> change;                // of the plan, or null
     std::function<void(bytes&, const avi_layout&)> patch; // of the built file, or null
     uint32_t loc;

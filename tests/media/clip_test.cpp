@@ -12,6 +12,7 @@ namespace {
 
 struct ClipCase {
     const char* name;
+    friend void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
     uint32_t usec, fields, rate;
     bool wav, absolute;
     uint32_t bytes_per_frame; // audio

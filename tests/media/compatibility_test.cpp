@@ -18,6 +18,7 @@ struct Clip {
 
 struct Case {
     const char* name;
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
     Clip first, second;
     std::vector<uint32_t> locations; // reported by the second add; empty: accepted
     uint32_t check;                  // in dwDetail

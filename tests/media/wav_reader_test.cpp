@@ -15,6 +15,7 @@ constexpr size_t after_fmt = fmt_chunk + 8 + 16;
 
 struct Defect {
     const char* name;
+    friend void PrintTo(const Defect& c, std::ostream* out) { *out << c.name; }
     std::function<void(wav_plan&)> change;
     std::function<void(bytes&)> patch;
     uint32_t loc;
