@@ -27,10 +27,11 @@ uint32_t counting(void* arg)
     return 7;
 }
 
-// Busy until released, passing no safe point.
+// Busy until released, passing no safe point; one step says it has started.
 uint32_t spinning(void* arg)
 {
     auto* w = static_cast<worker*>(arg);
+    w->steps = 1;
     while (!w->release)
         ;
     return 5;
@@ -164,6 +165,9 @@ TEST(Thread, TerminatedThreadKeepsTheGivenExitCode)
     static worker w;
     plat::thread* t = plat::thread_create(spinning, &w, false);
     ASSERT_NE(t, nullptr);
+    // Not while it is still starting: a thread killed inside the runtime's
+    // thread start-up can take the process down (TerminateThread's own caveat).
+    wait_for_steps(w, 1);
     EXPECT_TRUE(plat::thread_terminate(t, 0xDEADu));
     w.release = true; // on POSIX it now returns 5, which must not count
     plat::sleep_ms(30);
