@@ -4,6 +4,7 @@
 
 #include "clipmaker/clip.h"
 #include "frame/errors.h"
+#include "platform/platform.h"
 #include "tools/commands.h"
 
 #include <filesystem>
@@ -127,6 +128,21 @@ TEST_F(InfoCommand, RefusesAFileThatIsNotAnAvi)
     EXPECT_EQ(run({path}), 1);
     EXPECT_EQ(out_, "");
     EXPECT_EQ(err_, "vadiru info: " + path + ": location 12, error 110: the file is not a RIFF file\n");
+}
+
+TEST_F(InfoCommand, FileAccessFailuresSayWhatTheSystemSaid)
+{
+    const std::string short_file = vadiru_test::scratch_dir() + "/short.avi";
+    fixtures::write_file(short_file, fixtures::bytes(6, 'x'));
+    EXPECT_EQ(run({short_file}), 1);
+    EXPECT_NE(err_.find("location 11, error 102: "), std::string::npos) << err_;
+    EXPECT_NE(err_.find("\n  6 of 12 bytes read: the file ends there\n"), std::string::npos) << err_;
+
+    const std::string missing = vadiru_test::scratch_dir() + "/missing.avi";
+    EXPECT_EQ(run({missing}), 1);
+    EXPECT_NE(err_.find("location 146, error 100: "), std::string::npos) << err_;
+    EXPECT_NE(err_.find("\n  system error " + std::to_string(plat::error_file_not_found()) + "\n"), std::string::npos)
+        << err_;
 }
 
 TEST_F(InfoCommand, NeedsOneFile)
