@@ -9,12 +9,9 @@ namespace {
 
 constexpr bool is_32_bit = sizeof(void*) == 4;
 
-// With the host.
-static_assert(!is_32_bit || sizeof(ErrorInfoEx) == 40);
-static_assert(!is_32_bit || sizeof(PlayPos) == 12);
-static_assert(!is_32_bit || sizeof(PlayProperties) == 28);
-static_assert(!is_32_bit || sizeof(PlayStatus) == 32);
-static_assert(!is_32_bit || sizeof(ClipInfo) == 400);
+// With the host: vadiru.h checks its own records (ErrorInfoEx, PlayPos,
+// PlayProperties, PlayStatus, ClipInfo) wherever it is compiled; these are
+// the parts of ClipInfo.
 static_assert(!is_32_bit || sizeof(AviMainHeader) == 56);
 static_assert(!is_32_bit || sizeof(VideoFormat) == 44);
 static_assert(!is_32_bit || sizeof(AudioFormat) == 20);
