@@ -8,9 +8,14 @@
 #include "frame/state.h"
 #include "media/play_list.h"
 #include "platform/platform.h"
+#include "playback/caches.h"
 #include "playback/engine_state.h"
+#include "playback/events.h"
 
 namespace {
+
+// How long detach waits for event callbacks still running.
+constexpr uint32_t event_drain_ms = 5000;
 
 void reset_process_state()
 {
@@ -33,6 +38,10 @@ uint32_t attach()
         return status;
     ReadSettings();
     WriteStartLogs();
+    if (!EventsAttach())
+        return attach_no_gate;
+    if (AllocateOnceAttach() == 0)
+        return attach_allocate_once;
     return attach_ok;
 }
 
@@ -48,6 +57,8 @@ void vadiru_process_attach(plat::module_handle module)
 // have called GoodBye.
 void vadiru_process_detach()
 {
+    EventsDetach(event_drain_ms);
+    AllocateOnceDetach();
     VxdClose();
     bInitialized = 0;
     SharedDetach();
