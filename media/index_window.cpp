@@ -7,8 +7,9 @@ namespace {
 using ChunkClass = bool (*)(uint32_t id);
 
 // Reads the stream's items from the window's index position on, those from
-// number n into pBuf, until the buffer is full or the stream ends. The file
-// position is put back afterwards: the reader of the same file relies on it.
+// number n into pBuf, until the buffer is full or the stream ends. Reports
+// nothing: the callers decide what a missing item means. The file position
+// is put back afterwards.
 template <typename Window>
 IndexItem* fill(PlayListEntry& e, Window& w, uint32_t count, ChunkClass in_stream, uint32_t n)
 {

@@ -69,6 +69,26 @@ TEST_F(Prepare, LoadsTheWholeIndexOfEachStreamIntoMemory)
     EXPECT_EQ(GetAudioIdx(e, 1000), nullptr);
 }
 
+TEST_F(Prepare, ItemsPointAtTheChunkDataWhereverTheIndexCountsFrom)
+{
+    for (auto [absolute, index_first] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(::testing::Message() << "absolute " << absolute << ", index first " << index_first);
+        Clip c;
+        c.plan.frames = 6;
+        c.plan.absolute_index = absolute;
+        c.plan.index_first = index_first;
+        const uint32_t i = add(c);
+        ASSERT_EQ(PrepareEntry(i, 1), 0u);
+        for (uint32_t k = 0; k < 6; ++k) {
+            ASSERT_NE(GetVideoIdx(entry(i), k), nullptr);
+            EXPECT_EQ(GetVideoIdx(entry(i), k)->dwOffset, video_data(i, k));
+            ASSERT_NE(GetAudioIdx(entry(i), k), nullptr);
+            EXPECT_EQ(GetAudioIdx(entry(i), k)->dwOffset, audio_data(i, k));
+            EXPECT_EQ(GetAudioIdx(entry(i), k)->dwSize, 7680u);
+        }
+    }
+}
+
 TEST_F(Prepare, WithoutSoundOnlyTheVideoIndexIsLoaded)
 {
     const uint32_t i = add(thousand_frames());
