@@ -7,6 +7,7 @@
 #include "media/play_list.h"
 #include "playback/engine_state.h"
 #include "playback/release.h"
+#include "playback/transport.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_Open(uint32_t caller)
 extern "C" uint32_t VADIRU_CALL zkAVIPlay_Close(uint32_t caller)
 {
     GateHold gate(caller, "Close");
+    if (gate.entered())
+        WaitPlaybackEnded();
     if (!gate.entered() || !StateAllows({{need::initialised, 115}, {need::open, 116}}))
         return 0;
     if (bPrepared == 1)

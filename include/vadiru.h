@@ -263,6 +263,19 @@ VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_GetCacheInfo(uint32_t caller, const Ca
 /* Registers the event callback (not null) and its user value. */
 VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_SetCallback(uint32_t caller, PlayCallback callback, uint32_t user);
 
+/* ---- transport ---------------------------------------------------------------- */
+
+/* Starts playback of the prepared list, resumes it after Pause, or starts it
+ * again from the current position after Stop or the end of the list. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Play(uint32_t caller);
+/* Halts playback in place; Play resumes it. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Pause(uint32_t caller);
+/* Ends playback and goes back to the start of the list. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Stop(uint32_t caller);
+/* Takes no gate: 1 while the current clip plays or waits to play, 0 once the
+ * list has played to its end. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_StillPlaying(void);
+
 /* ---- errors ----------------------------------------------------------------- */
 
 /* Stores the last error code; returns 0 (and stores 300) when not initialised. */

@@ -143,6 +143,15 @@ void thread_close(thread* t);
 // Called by worker threads at the top of their loops.
 void thread_safe_point();
 
+// ---- windows ------------------------------------------------------------------
+// The host's window (hWnd). The window services come later; until then every
+// handle answers "no window".
+
+// True when window names an existing window.
+bool window_exists(const void* window);
+// Fills the window's client area with black; false when there is no window.
+bool window_fill_black(const void* window);
+
 // ---- virtual memory -----------------------------------------------------------
 
 // Reserved and committed, read/write, page aligned, zero filled; null on failure.

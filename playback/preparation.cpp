@@ -8,8 +8,11 @@
 #include "playback/board_calls.h"
 #include "playback/cache_sizes.h"
 #include "playback/caches.h"
+#include "playback/cache_reader.h"
+#include "playback/cue.h"
 #include "playback/engine_state.h"
 #include "playback/entry_prep.h"
+#include "media/index_window.h"
 
 #include <cstdlib>
 
@@ -191,6 +194,7 @@ void start_positions()
     dwPlayEntry = 0;
     dwEntryFrame = playList[0].pb.video.idx.dwReqA;
     dwListPos = 0;
+    ResetAudioTrim();
 }
 
 // Progress is reported also for an entry that failed, before the release.
@@ -208,20 +212,6 @@ uint32_t prepare_entries()
     }
     cacheInfo.dwTotalFrames = dwTotalFrames;
     start_positions();
-    return 0;
-}
-
-// Step 13: the initial fill of the caches from disk. The cache reader that
-// does it is not built yet.
-uint32_t FillCaches()
-{
-    return 0;
-}
-
-// Step 14: the first frame on the display. The start-up display that does
-// it is not built yet.
-uint32_t CueFirstFrame()
-{
     return 0;
 }
 

@@ -1,0 +1,33 @@
+// The audio feed: copies an entry's sound out of the AVI cache (interleaved
+// chunks) or the WAV cache into the 35 audio buffers and queues them. Runs on
+// the thread that runs the engine (the playback thread, or the host's thread
+// at the cue), like the reader whose caches it drains.
+#pragma once
+
+#include <cstdint>
+
+extern uint32_t dwAudioTail;   // header being filled
+extern uint32_t dwAudioHead;   // oldest queued header
+extern uint32_t dwAudioQueued; // queued, not yet retired (at most 33)
+extern uint32_t dwNextChunk;   // the play entry's next interleaved chunk
+extern uint32_t dwEntryAudioBytes;
+extern uint32_t bAudioReset;   // the next call forgets the chunk state first
+
+// The WAV stream: the entry whose bytes lie at dwWavReadOffs and how many of
+// them are still to be fed. Only the play entry's own bytes are fed.
+extern uint32_t dwWavFeedEntry;
+extern uint32_t dwWavFeedLeft;
+// Starts the WAV stream at the first WAV entry at or after entry, skip bytes
+// into its play range.
+void StartWavFeed(uint32_t entry, uint32_t skip);
+
+// 1 when it should be called again at once, 0 when it queued all it could,
+// could not go on, or failed (bPlayError, bRunning cleared).
+uint32_t QueueAudioBH_AVI();
+// Copies n bytes out of a ring of size bytes from offset, wrapping.
+void CopyFromRing(uint8_t* destination, const uint8_t* ring, uint32_t size, uint32_t offset, uint32_t n);
+// Retires the played buffers at the head (the playback thread, the drain
+// at the list's end).
+void RetireAudio();
+// Every header idle and done, the queue empty (a restart, the cue).
+void ResetAudioQueue();

@@ -1,0 +1,63 @@
+// The cache reader: moves AVI data into the AVI cache ring and WAV data into
+// the WAV cache ring, ahead across clip boundaries. It has no thread: the
+// playback thread calls ReadAviStep once a pass; FillCaches runs the same
+// steps on the host's thread before that thread exists (Prepare, restart).
+//
+// Everything here is written by whichever of the two threads runs the
+// engine at the time (never both); the thread's creation and the wait for
+// its end hand it over. The values the information window and the host read
+// without the gate are atomic and relaxed: they are only shown.
+#pragma once
+
+#include "media/play_list.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The entry whose AVI data is being read, and the entries from the play
+// entry to it, both included.
+extern uint32_t dwReadEntry;
+extern uint32_t dwEntriesInCache;
+// The WAV reader: the entry whose WAV file is read, INDEX_NONE when done.
+extern std::atomic<uint32_t> dwWavEntry;
+extern uint32_t dwWavWriteOffs;
+extern uint32_t dwWavReadOffs;
+extern std::atomic<uint32_t> dwWavCacheFill;
+extern uint32_t dwWavRemaining;
+extern uint32_t bWavNextFile;
+// Where the WAV reader starts in its first file at a restart (bytes into
+// the play range), 0 otherwise.
+extern uint32_t dwWavFirstSkip;
+extern std::atomic<uint32_t> dwAviCacheFill;
+// Read speeds in KB/s, measured while the information window runs.
+extern std::atomic<uint32_t> dwLastReadRate;
+extern std::atomic<uint32_t> dwAvgReadRate;
+extern std::atomic<uint32_t> bInfoWindowUp;
+
+// The average over the last 5 to 10 seconds of reading.
+struct ReadRate {
+    uint64_t qwBytes;
+    uint64_t qwMs;
+    uint64_t qwCutBytes;
+    uint64_t qwCutMs;
+};
+extern ReadRate readRate;
+// Counts one read of bytes that took ms (2 <= ms < 1000 only).
+void CountRead(ReadRate& rate, uint64_t bytes, uint32_t ms);
+void ResetReadRate();
+
+// The entry of the play list whose file a read belongs to.
+PlayListEntry& ReadEntry();
+// The entry lists audio the list plays (the list has sound, the entry's is valid).
+bool EntryPlaysAudio(const PlayListEntry& e);
+
+// 0, or the error code it reported.
+uint32_t FillCaches();
+// Bytes asked of the disk in this step, 0 when nothing was read.
+uint32_t ReadAviStep();
+// 1 after a successful read, 0 when nothing was read or a read failed.
+uint32_t ReadWavStep();
+// 1 = accept the short unbuffered read, 0 = a read error (reported).
+uint32_t CheckUnbufferedShortRead(uint32_t requested, uint32_t obtained, PlayListEntry& e);
+// Closes every AVI and WAV file of the list still open.
+void CloseListFiles();

@@ -1,0 +1,394 @@
+#include "playback/playback_thread.h"
+
+#include "board/kdx.h"
+#include "board/ovl.h"
+#include "frame/errors.h"
+#include "frame/state.h"
+#include "media/index_window.h"
+#include "playback/audio_feed.h"
+#include "playback/board_calls.h"
+#include "playback/cache_reader.h"
+#include "playback/cache_sizes.h"
+#include "playback/engine_state.h"
+#include "playback/events.h"
+#include "playback/release.h"
+#include "playback/ring.h"
+#include "playback/timing.h"
+
+#include <cstdlib>
+
+uint32_t dwSlotHead = 0;
+uint32_t dwSlotTail = 0;
+uint32_t dwFramesQueued = 0;
+uint32_t dwNextFrame = 0;
+std::atomic<uint32_t> dwLastFrameTick{0};
+uint32_t dwDroppedSeen = 0;
+uint32_t dwClipDroppedBase = 0;
+uint32_t dwAudioHoldPos = INDEX_NONE;
+
+namespace {
+
+constexpr uint32_t queue_limit = frame_slot_count - 2;
+constexpr uint32_t switch_refills = 5;
+constexpr uint32_t idle_pause_ms = 5;
+constexpr uint32_t play_in_progress_poll_ms = 100;
+constexpr uint32_t play_in_progress_grace_ms = 50;
+
+constexpr uint32_t loc_add_frame = 173;
+constexpr uint32_t loc_decoder_init = 97;
+
+void relaxed_add(std::atomic<uint32_t>& counter, uint32_t n)
+{
+    counter.fetch_add(n, std::memory_order_relaxed);
+}
+
+// ---- retiring ---------------------------------------------------------------------
+
+bool entry_sound_pending(const PlayListEntry& e)
+{
+    return e.pb.run.play.bAddAudBuffer != 0 && EntryPlaysAudio(e);
+}
+
+void start_entry(PlayListEntry& e)
+{
+    e.pb.run.play.bAddBuffer = 1;
+    SetEntryBusy(e, 1);
+    e.pb.run.play.bAddAudBuffer = EntryPlaysAudio(e) ? 1 : 0;
+    dwNextFrame = e.pb.video.idx.dwReqA;
+    dwNextChunk = e.pb.audio.idx.dwReqA;
+    dwEntryAudioBytes = 0;
+    bAudioReset = 1;
+    dwClipDroppedBase = dwDroppedSeen;
+    playStatus.dwClipFrames.store(0, std::memory_order_relaxed);
+    playStatus.dwClipDropped.store(0, std::memory_order_relaxed);
+}
+
+// The queues of the next entry are filled at once, so that the board does
+// not run dry at the clip boundary.
+void refill_after_switch()
+{
+    for (uint32_t i = 0; i < switch_refills && bRunning; ++i) {
+        if (QueueVideo() == 0 && QueueAudioBH_AVI() == 0)
+            break;
+    }
+}
+
+// The list's last frames are shown; the sound still queued plays out, as
+// long as it lasts, before the audio output stops.
+void drain_at_end()
+{
+    const uint32_t start = plat::tick_count();
+    while (bRunning && kdx_Decoder_StillPlaying(hDecoder) != 0 && plat::tick_count() - start < EngineTimeout(engine_timeout::end_of_list))
+        plat::sleep_ms(EngineTimeout(engine_timeout::poll));
+    if (!bAudio)
+        return;
+    uint32_t queued_bytes = 0;
+    for (uint32_t i = 0, k = dwAudioHead; i < dwAudioQueued; ++i, k = (k + 1) % audio_buffer_count)
+        queued_bytes += pAudioHdrs[k].dwBytesFilled;
+    const uint32_t rate = std::max<uint32_t>(playList[0].file.wfx.nAvgBytesPerSec, 1);
+    const uint32_t limit = static_cast<uint32_t>(uint64_t{queued_bytes} * 1000 / rate) + EngineTimeout(engine_timeout::audio_margin);
+    const uint32_t audio_start = plat::tick_count();
+    while (bRunning && dwAudioQueued > 0 && plat::tick_count() - audio_start < limit) {
+        RetireAudio();
+        if (dwAudioQueued > 0)
+            plat::sleep_ms(EngineTimeout(engine_timeout::poll));
+    }
+}
+
+void finish_entry()
+{
+    --dwEntriesInCache;
+    const uint32_t index = dwPlayEntry.load();
+    PlayListEntry& e = playList[index];
+    if (index + 1 < dwFileCount) {
+        bReadAhead = 0;
+        dwPlayEntry.store(index + 1);
+        playStatus.dwClip.store(index + 1, std::memory_order_relaxed);
+        start_entry(playList[index + 1]);
+        refill_after_switch();
+    } else {
+        e.pb.run.play.bAddAudBuffer = 0;
+        e.pb.run.read.bRun = 0;
+        SetEntryBusy(e, 0);
+        drain_at_end();
+    }
+    SendEvent(PLAYEV_CLIPDONE);
+}
+
+// Gives the frame's cache bytes back to the reader.
+void release_frame(const VideoBufferHeader& slot)
+{
+    auto& ring = PlayEntry().pb.ring;
+    ring.dwPlayOffs = RingAdvance(ring.dwPlayOffs, slot.dwUser - ring.dwPosA, dwAviCacheSize);
+    ring.dwPosA = slot.dwUser;
+}
+
+void retire_frames()
+{
+    if (dwFramesQueued > 0) {
+        kdx_UpdateBuffer(hDecoder, &pFrameSlots[dwSlotHead]);
+        while (dwFramesQueued > 0 && (pFrameSlots[dwSlotHead].dwFlags & kdx_buffer_done) != 0) {
+            const VideoBufferHeader& slot = pFrameSlots[dwSlotHead];
+            // Its bytes up to the frame still hold sound the feed has not taken.
+            if (dwAudioHoldPos != INDEX_NONE && slot.dwUser >= dwAudioHoldPos)
+                break;
+            dwListPos.fetch_add(1);
+            relaxed_add(playStatus.dwClipFrames, 1);
+            relaxed_add(playStatus.dwPlayedFrames, 1);
+            dwLastFrameTick = plat::tick_count();
+            --dwFramesQueued;
+            dwSlotHead = (dwSlotHead + 1) % frame_slot_count;
+            release_frame(slot);
+            if (dwFramesQueued > 0)
+                kdx_UpdateBuffer(hDecoder, &pFrameSlots[dwSlotHead]);
+        }
+    }
+    // The entry is over once its last frame is retired and its sound queued.
+    const PlayListEntry& e = PlayEntry();
+    if (dwFramesQueued == 0 && e.pb.run.play.bAddBuffer == 0 && !entry_sound_pending(e) && EntryBusy(e))
+        finish_entry();
+}
+
+void follow_dropped()
+{
+    const uint32_t n = kdx_Decoder_GetDroppedFrames(hDecoder);
+    if (n == dwDroppedSeen)
+        return;
+    playStatus.dwClipDropped.store(n - dwClipDroppedBase, std::memory_order_relaxed);
+    playStatus.dwDropped.store(n, std::memory_order_relaxed);
+    dwDroppedSeen = n;
+}
+
+// ---- start and end --------------------------------------------------------------
+
+void start_streams()
+{
+    bRunning = 1;
+    ResetReadRate();
+    if (kdx_Decoder_StreamStart(hDecoder) != 0)
+        ResourceSet(res_stream);
+    else
+        bPlayError = 1;
+    if (bAudio) {
+        if (kdx_AudioPlay_Start(hAudioOut) != 0)
+            ResourceSet(res_audio_started);
+        else
+            bPlayError = 1;
+    }
+    SendEvent(bRepositioning.exchange(0) != 0 ? PLAYEV_RESUMED : PLAYEV_STARTED);
+    if (plat::window_exists(playProperties.hWnd) && hOverlay == 0)
+        plat::window_fill_black(playProperties.hWnd);
+    dwLastFrameTick = plat::tick_count();
+}
+
+// Play's bookkeeping ends before the thread takes the decoder down.
+void wait_for_play_call()
+{
+    if (!bInPlay)
+        return;
+    while (bInPlay)
+        plat::sleep_ms(play_in_progress_poll_ms);
+    plat::sleep_ms(play_in_progress_grace_ms);
+}
+
+void stop_board()
+{
+    if (kdx_Decoder_StreamStop(hDecoder) != 0)
+        ResourceClear(res_stream);
+    kdx_Decoder_StreamReset(hDecoder);
+    if (kdx_Decoder_Fini(hDecoder) == 0)
+        bPlayError = 1;
+    else
+        ResourceClear(res_decoder_init);
+    bDecoderReady = 0;
+    if (bAudio) {
+        if (kdx_AudioPlay_Stop(hAudioOut) != 0)
+            ResourceClear(res_audio_started);
+        kdx_AudioPlay_Reset(hAudioOut);
+    }
+    if (hOverlay != 0 && !bRepositioning) {
+        ovlStreaming(hOverlay, 0);
+        ovlEnd(hOverlay);
+        hOverlay = 0;
+    }
+}
+
+// The error ending: everything released and the host's priority class back
+// before the host hears of it, so that its answer finds nothing to release.
+void end_with_error()
+{
+    ClosePlayback();
+    ReleasePlayback();
+    if (dwHostPriorityClass != 0)
+        plat::process_set_priority_class(dwHostPriorityClass);
+    SendEvent(PLAYEV_ERROR);
+}
+
+void end_thread()
+{
+    bRunning = 0;
+    DebugOut("%lu frames dropped\n", static_cast<unsigned long>(playStatus.dwDropped.load()));
+    RestoreAudioTrim();
+    wait_for_play_call();
+    stop_board();
+    playStatus.dwClip.store(0, std::memory_order_relaxed);
+    if (bPlayError) {
+        end_with_error();
+    } else if (!bStopped) {
+        bAtEnd = 1;
+        dwPlayEntry = 0;
+        dwEntryFrame = playList[0].pb.video.idx.dwReqA;
+        dwListPos = 0;
+        SendEvent(PLAYEV_LISTEND);
+    } else {
+        SendEvent(bRepositioning ? PLAYEV_REPOSITIONED : PLAYEV_STOPPED);
+    }
+    bThreadAlive.store(0, std::memory_order_release);
+}
+
+bool watchdog_fired()
+{
+    return plat::tick_count() - dwLastFrameTick.load() > EngineTimeout(engine_timeout::watchdog);
+}
+
+void feed()
+{
+    const uint32_t before = dwFramesQueued + dwAudioQueued;
+    const uint32_t read = ReadAviStep();
+    if (bPlayError)
+        return;
+    uint32_t queued = 0;
+    while (bRunning && QueueAudioBH_AVI() != 0)
+        ++queued;
+    while (bRunning && QueueVideo() != 0)
+        ++queued;
+    // Nothing came back, nothing read or queued: the board is busy.
+    if (read == 0 && queued == 0 && dwFramesQueued + dwAudioQueued == before)
+        plat::sleep_ms(idle_pause_ms);
+}
+
+void apply_standard(uint32_t usec, uint32_t height)
+{
+    if (!StandardMatters(usec, height))
+        return;
+    switch (ChooseVideoStandard(usec, height, kdx_GetVideoStandard(hDecoder))) {
+    case StandardChange::to_ntsc:
+        kdx_SetVideoStandard(hDecoder, kdx_standard_ntsc);
+        break;
+    case StandardChange::to_pal:
+        kdx_SetVideoStandard(hDecoder, kdx_standard_pal);
+        break;
+    case StandardChange::keep:
+        break;
+    }
+}
+
+} // namespace
+
+PlayListEntry& PlayEntry()
+{
+    return playList[dwPlayEntry.load(std::memory_order_relaxed)];
+}
+
+uint32_t EntryBusy(const PlayListEntry& e)
+{
+    return std::atomic_ref<const uint32_t>(e.pb.run.bBusy).load(std::memory_order_acquire);
+}
+
+void SetEntryBusy(PlayListEntry& e, uint32_t busy)
+{
+    std::atomic_ref<uint32_t>(e.pb.run.bBusy).store(busy, std::memory_order_release);
+}
+
+uint32_t PlaybackThread(void*)
+{
+    start_streams();
+    while (bRunning && EntryBusy(PlayEntry())) {
+        plat::thread_safe_point();
+        RetireAudio();
+        retire_frames();
+        follow_dropped();
+        if (watchdog_fired()) {
+            bPlayError = 1;
+            bRunning = 0;
+        } else if (bRunning && EntryBusy(PlayEntry())) {
+            feed();
+        }
+    }
+    end_thread();
+    return 0;
+}
+
+uint32_t QueueVideo()
+{
+    PlayListEntry& e = PlayEntry();
+    if (e.pb.run.play.bAddBuffer == 0 || dwFramesQueued >= queue_limit)
+        return 0;
+    const IndexItem* item = GetVideoIdx(e, dwNextFrame);
+    if (item == nullptr)
+        return 0;
+    const auto& ring = e.pb.ring;
+    const uint32_t s = item->dwOffset;
+    const uint32_t n = item->dwSize;
+    if (s < ring.dwPosA || s + n > ring.dwPosZ)
+        return 0;
+    VideoBufferHeader& slot = pFrameSlots[dwSlotTail];
+    slot.dwOffset = RingOffsetOf({ring.dwPosA, ring.dwPlayOffs}, s, dwAviCacheSize);
+    slot.dwLength = n;
+    slot.dwUser = s + n;
+    slot.dwFlags &= ~kdx_buffer_done;
+    if (kdx_Decoder_AddBuffer(hDecoder, &slot) == 0) {
+        ReportErrorF(loc_add_frame, VADIRU_ERR_DRIVER, "%lu, %lu", static_cast<unsigned long>(dwPlayEntry.load()),
+                     static_cast<unsigned long>(dwNextFrame));
+        bPlayError = 1;
+        bRunning = 0;
+        return 0;
+    }
+    ++dwFramesQueued;
+    if (++dwNextFrame > e.pb.video.idx.dwAdjZ)
+        e.pb.run.play.bAddBuffer = 0;
+    dwSlotTail = (dwSlotTail + 1) % frame_slot_count;
+    return 1;
+}
+
+PicturePlace CentrePicture(int32_t width, int32_t height, int32_t display_width, int32_t display_height)
+{
+    PicturePlace p{};
+    int32_t lines = height;
+    if (height > display_height / 2) {
+        lines = height / 2;
+        p.top = (display_height - height) / 4;
+    } else {
+        p.top = (display_height / 2 - height) / 2;
+    }
+    p.bottom = p.top + lines;
+    p.left = (display_width - width) / 2;
+    p.right = p.left + width;
+    return p;
+}
+
+uint32_t DecoderInit()
+{
+    if (bDecoderReady)
+        return 0;
+    const FileDesc& first = playList[0].file;
+    const uint32_t usec = first.avih.dwMicroSecPerFrame;
+    const int32_t height = std::abs(first.bih.biHeight);
+    video_dimension dim{};
+    kdx_GetVideoDimension(hDecoder, &dim);
+    if (usec != 0)
+        apply_standard(usec, static_cast<uint32_t>(height));
+    kdx_GetVideoDimension(hDecoder, &dim);
+    const PicturePlace p = CentrePicture(first.bih.biWidth, height, static_cast<int32_t>(dim.dwWidth),
+                                         static_cast<int32_t>(dim.dwHeight));
+    const video_rect rect{p.left, 2 * p.top, p.right, 2 * p.bottom};
+    kdx_SetVideoOutputRect(hDecoder, &rect);
+    decoder_init_params init{static_cast<uint32_t>(p.left), static_cast<uint32_t>(p.top),
+                             static_cast<uint32_t>(p.right), static_cast<uint32_t>(p.bottom),
+                             {1, 1, 0, 0, 1, 0, 0, 0}};
+    if (!DriverCall(kdx_Decoder_Init(hDecoder, &init), loc_decoder_init))
+        return LastErrorCode();
+    ResourceSet(res_decoder_init);
+    bDecoderReady = 1;
+    return 0;
+}

@@ -1,0 +1,44 @@
+// The playback thread and the video feed. The thread retires what the board
+// has shown and played, moves the position, switches clips, watches that
+// frames keep coming, gives the reader a step and queues audio and video.
+// Before it exists the host's thread uses the same queue (the cue).
+#pragma once
+
+#include "media/play_list.h"
+
+#include <atomic>
+#include <cstdint>
+
+extern uint32_t dwSlotHead;     // oldest queued frame
+extern uint32_t dwSlotTail;     // next free slot
+extern uint32_t dwFramesQueued; // queued, not yet retired (at most 33)
+extern uint32_t dwNextFrame;    // the play entry's next frame to queue
+// Tick of the last retired frame: the playback thread, and the host on a
+// resume (with the thread parked).
+extern std::atomic<uint32_t> dwLastFrameTick;
+extern uint32_t dwDroppedSeen;
+extern uint32_t dwClipDroppedBase;
+// File position of the interleaved chunk the audio feed is taking; frames
+// ending at or past it stay queued. INDEX_NONE when none.
+extern uint32_t dwAudioHoldPos;
+
+// The play entry (dwPlayEntry).
+PlayListEntry& PlayEntry();
+// pb.run.bBusy, which the host reads without the gate.
+uint32_t EntryBusy(const PlayListEntry& e);
+void SetEntryBusy(PlayListEntry& e, uint32_t busy);
+
+// The thread procedure; arg unused.
+uint32_t PlaybackThread(void* arg);
+// 1 when a frame was queued.
+uint32_t QueueVideo();
+// 0, or the error code it reported.
+uint32_t DecoderInit();
+
+// Where the picture goes: the rectangle in field lines for a W x H picture
+// on a Dw x Dh display; signed, a picture wider than the display lies left
+// of 0.
+struct PicturePlace {
+    int32_t left, top, right, bottom;
+};
+PicturePlace CentrePicture(int32_t width, int32_t height, int32_t display_width, int32_t display_height);
