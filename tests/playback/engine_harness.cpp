@@ -1,0 +1,265 @@
+#include "playback/engine_harness.h"
+
+#include "board/sim/kdxsim.h"
+#include "board/sim/md5.h"
+#include "clipmaker/audio_plan.h"
+#include "clipmaker/riff_view.h"
+#include "frame/errors.h"
+#include "frame/state.h"
+#include "media/play_list.h"
+#include "playback/engine_state.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+namespace engine_test {
+
+namespace {
+
+std::mutex events_lock;
+std::vector<uint32_t> seen_events;
+
+void VADIRU_CALL record_event(uint32_t code, uint32_t)
+{
+    std::lock_guard<std::mutex> hold(events_lock);
+    seen_events.push_back(code);
+}
+
+bool wait_until(uint32_t limit_ms, const auto& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The data of the chunks with id inside the AVI's movi list, in file order.
+std::vector<std::vector<uint8_t>> movi_chunks(const std::string& path, const char* id)
+{
+    const clip_test::riff_view avi(path);
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& top : avi.chunks(12, static_cast<uint32_t>(avi.size()))) {
+        if (top.id != "LIST" || avi.fourcc(top.data()) != "movi")
+            continue;
+        for (const auto& c : avi.chunks(top.data() + 4, top.end())) {
+            if (c.id == id)
+                out.emplace_back(avi.bytes(c.data()), avi.bytes(c.data()) + c.size);
+        }
+    }
+    return out;
+}
+
+// The bytes of a WAV file's data chunk.
+std::vector<uint8_t> wav_data(const std::string& path)
+{
+    const clip_test::riff_view wav(path);
+    for (const auto& c : wav.chunks(12, static_cast<uint32_t>(wav.size()))) {
+        if (c.id == "data") {
+            const uint32_t size = std::min<uint32_t>(c.size, static_cast<uint32_t>(wav.size()) - c.data());
+            return {wav.bytes(c.data()), wav.bytes(c.data()) + size};
+        }
+    }
+    return {};
+}
+
+std::vector<uint8_t> clip_sound(const clip& c)
+{
+    if (!c.spec.wav_path.empty())
+        return wav_data(c.spec.wav_path);
+    std::vector<uint8_t> all;
+    for (const auto& chunk : movi_chunks(c.spec.path, "01wb"))
+        all.insert(all.end(), chunk.begin(), chunk.end());
+    return all;
+}
+
+} // namespace
+
+clipmaker::clip_spec small_clip(const std::string& name, uint32_t frames, uint32_t number)
+{
+    clipmaker::clip_spec spec;
+    spec.path = vadiru_test::scratch_dir("clips") + "/" + name + ".avi";
+    spec.frames = frames;
+    spec.width = 64;
+    spec.height = 48;
+    spec.first_number = number;
+    return spec;
+}
+
+std::vector<uint32_t> events()
+{
+    std::lock_guard<std::mutex> hold(events_lock);
+    return seen_events;
+}
+
+void clear_events()
+{
+    std::lock_guard<std::mutex> hold(events_lock);
+    seen_events.clear();
+}
+
+bool wait_event(uint32_t code, uint32_t count, uint32_t limit_ms)
+{
+    return wait_until(limit_ms, [&] {
+        const auto seen = events();
+        return static_cast<uint32_t>(std::count(seen.begin(), seen.end(), code)) >= count;
+    });
+}
+
+bool wait_thread_gone(uint32_t limit_ms)
+{
+    return wait_until(limit_ms, [] { return bThreadAlive.load() == 0; });
+}
+
+void EngineTest::before_attach()
+{
+    vadiru_test::write_profile_file("Kadex.ini", "[vaDiru]\n");
+}
+
+void EngineTest::SetUp()
+{
+    AttachedTest::SetUp();
+    kdxsim_reset();
+    clear_events();
+    trace_dir_ = vadiru_test::scratch_dir("trace");
+    sim("KDXSIM_SPEED", "max");
+    sim("KDXSIM_TRACE_DIR", trace_dir_.c_str());
+    ASSERT_NE(zkAVIPlay_Init(0, 0), 0);
+    ASSERT_EQ(zkAVIPlay_Open(1), 1u);
+    ASSERT_EQ(zkAVIPlay_SetCallback(1, record_event, 7), 1u);
+}
+
+void EngineTest::TearDown()
+{
+    if (bPrepared)
+        zkAVIPlay_Unprepare(1);
+    zkAVIPlay_Close(1);
+    zkAVIPlay_GoodBye(1);
+    wait_thread_gone();
+    // Late deliveries end before the library goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kdxsim_reset();
+    for (const char* name : {"KDXSIM_SPEED", "KDXSIM_TRACE_DIR", "KDXSIM_FAIL", "KDXSIM_STALL_AFTER"})
+        kdxsim_set(name, nullptr);
+    AttachedTest::TearDown();
+}
+
+void EngineTest::sim(const char* name, const char* value)
+{
+    ASSERT_EQ(kdxsim_set(name, value), 1u) << name << ": " << kdxsim_last_problem();
+}
+
+bool EngineTest::add(std::vector<clip> clips)
+{
+    for (auto& c : clips) {
+        std::string error;
+        if (!clipmaker::write_clip(c.spec, &error)) {
+            ADD_FAILURE() << c.spec.path << ": " << error;
+            return false;
+        }
+        PlayPos first{0, 1, c.first.value_or(0)};
+        PlayPos last{0, 1, c.last.value_or(0)};
+        const char* wav = c.spec.wav_path.empty() ? nullptr : c.spec.wav_path.c_str();
+        if (zkAVIPlay_AddFileEx(1, c.spec.path.c_str(), wav, c.flags, c.first ? &first : nullptr,
+                                c.last ? &last : nullptr) != 1) {
+            ADD_FAILURE() << "AddFileEx " << c.spec.path << " error " << ErrorSnapshot().dwError << " at "
+                          << ErrorSnapshot().dwLocation;
+            return false;
+        }
+        clips_.push_back(c);
+    }
+    return true;
+}
+
+bool EngineTest::prepare()
+{
+    if (zkAVIPlay_Prepare(1) != 1) {
+        ADD_FAILURE() << "Prepare: error " << ErrorSnapshot().dwError << " at " << ErrorSnapshot().dwLocation;
+        return false;
+    }
+    plan_.clear();
+    for (uint32_t i = 0; i < dwFileCount; ++i) {
+        const PlayListEntry& e = playList[i];
+        uint32_t sound = 0;
+        if (bAudio && e.file.audio.bValid)
+            sound = e.file.bWAVFile ? e.pb.wav.dwPlayZ - e.pb.wav.dwPlayA + 1 : e.pb.audio.pos.dwAdjZ;
+        plan_.push_back({e.pb.video.idx.dwReqA, e.pb.video.idx.dwAdjZ, sound});
+    }
+    return true;
+}
+
+void EngineTest::play_to_end()
+{
+    ASSERT_TRUE(prepare());
+    ASSERT_EQ(zkAVIPlay_Play(1), 1u) << ErrorSnapshot().dwLocation;
+    ASSERT_TRUE(wait_event(PLAYEV_LISTEND)) << "events so far: " << events().size();
+    ASSERT_TRUE(wait_thread_gone());
+}
+
+std::vector<std::string> EngineTest::trace_lines(const char* name) const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(trace_dir_ + "/" + name);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> EngineTest::played_frames() const
+{
+    const auto lines = trace_lines("frames.txt");
+    auto stop = std::find(lines.begin(), lines.end(), "STOP");
+    auto start = std::find(stop, lines.end(), "START");
+    std::vector<std::string> frames;
+    for (auto it = start; it != lines.end(); ++it) {
+        if (it->starts_with("F "))
+            frames.push_back(it->substr(2));
+        else if (it->starts_with("UNDERRUN"))
+            frames.push_back(*it);
+    }
+    return frames;
+}
+
+std::vector<std::string> EngineTest::expected_frames() const
+{
+    std::vector<std::string> frames;
+    for (size_t i = 0; i < clips_.size() && i < plan_.size(); ++i) {
+        const auto chunks = movi_chunks(clips_[i].spec.path, "00dc");
+        for (uint32_t f = plan_[i].first_frame; f <= plan_[i].last_frame && f < chunks.size(); ++f)
+            frames.push_back(kdxsim::md5_hex(chunks[f].data(), chunks[f].size()) + " " +
+                             std::to_string(chunks[f].size()));
+    }
+    return frames;
+}
+
+std::vector<uint8_t> EngineTest::played_audio() const
+{
+    return wav_data(trace_dir_ + "/audio.wav");
+}
+
+std::vector<uint8_t> EngineTest::expected_audio() const
+{
+    std::vector<uint8_t> sound;
+    for (size_t i = 0; i < clips_.size() && i < plan_.size(); ++i) {
+        if (plan_[i].audio_bytes == 0)
+            continue;
+        const auto all = clip_sound(clips_[i]);
+        const clip& c = clips_[i];
+        uint64_t start = 0;
+        if (c.spec.wav_path.empty())
+            start = clipmaker::samples_before_frame(plan_[i].first_frame, c.spec.micro_sec_per_frame, c.spec.audio_rate) * 4;
+        const uint64_t n = plan_[i].audio_bytes / 8 * 8;
+        const uint64_t end = std::min<uint64_t>(start + n, all.size());
+        if (start < end)
+            sound.insert(sound.end(), all.begin() + static_cast<ptrdiff_t>(start), all.begin() + static_cast<ptrdiff_t>(end));
+    }
+    return sound;
+}
+
+} // namespace engine_test

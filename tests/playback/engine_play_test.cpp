@@ -1,0 +1,91 @@
+// A prepared list plays from end to end without a gap: every frame of every
+// clip's range once, in order, and exactly each clip's reconciled sound.
+#include "playback/engine_harness.h"
+
+#include "board/sim/kdxsim.h"
+
+namespace engine_test {
+namespace {
+
+struct gapless_case {
+    const char* name;
+    std::vector<clip> (*make)();
+};
+
+clip interleaved(const char* name, uint32_t frames, uint32_t number)
+{
+    return {small_clip(name, frames, number), {}, {}, 0};
+}
+
+clip with_wav(const char* name, uint32_t frames, uint32_t number)
+{
+    clip c = interleaved(name, frames, number);
+    c.spec.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
+    return c;
+}
+
+clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, uint32_t last)
+{
+    clip c = interleaved(name, frames, number);
+    c.first = first;
+    c.last = last;
+    return c;
+}
+
+clip sound_seconds(clip c, double seconds)
+{
+    c.spec.audio_seconds = seconds;
+    return c;
+}
+
+const gapless_case gapless_cases[] = {
+    {"OneClip", [] { return std::vector<clip>{interleaved("a", 30, 0)}; }},
+    {"ThreeInterleaved",
+     [] { return std::vector<clip>{interleaved("a", 20, 0), interleaved("b", 25, 100), interleaved("c", 7, 200)}; }},
+    {"WavBetweenInterleaved",
+     [] { return std::vector<clip>{interleaved("a", 12, 0), with_wav("b", 15, 100), interleaved("c", 9, 200)}; }},
+    {"TwoWavInARow", [] { return std::vector<clip>{with_wav("a", 10, 0), with_wav("b", 14, 100)}; }},
+    {"FrameRanges",
+     [] { return std::vector<clip>{ranged("a", 40, 0, 5, 20), ranged("b", 30, 100, 0, 9), ranged("c", 30, 200, 29, 29)}; }},
+    {"OneFrameClips",
+     [] { return std::vector<clip>{interleaved("a", 1, 0), interleaved("b", 1, 100), interleaved("c", 1, 200)}; }},
+    {"CutByReconciliation",
+     [] {
+         return std::vector<clip>{sound_seconds(interleaved("a", 25, 0), 0.5), sound_seconds(interleaved("b", 20, 100), 2.0),
+                                  sound_seconds(with_wav("c", 25, 200), 0.62)};
+     }},
+    {"NtscAfterThirty",
+     [] {
+         clip a = interleaved("a", 15, 0);
+         a.spec.micro_sec_per_frame = clipmaker::micro_sec_per_frame_30;
+         clip b = interleaved("b", 15, 100);
+         b.spec.micro_sec_per_frame = clipmaker::micro_sec_per_frame_29_97;
+         return std::vector<clip>{a, b};
+     }},
+};
+
+void PrintTo(const gapless_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Gapless : public EngineTest, public ::testing::WithParamInterface<gapless_case> {};
+
+TEST_P(Gapless, TheTraceHoldsEveryFrameAndSoundByteOnceInOrder)
+{
+    ASSERT_TRUE(add(GetParam().make()));
+    play_to_end();
+    ASSERT_FALSE(expected_frames().empty());
+    EXPECT_EQ(played_frames(), expected_frames());
+    const auto played = played_audio();
+    const auto expected = expected_audio();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(played.size(), expected.size());
+    EXPECT_TRUE(played == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, Gapless, ::testing::ValuesIn(gapless_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+} // namespace
+} // namespace engine_test
