@@ -151,7 +151,8 @@ void release_audio()
         DriverCall(kdx_AudioPlay_Stop(hAudioOut), loc_release_audio_stop);
     if (ResourceTake(res_audio_begun))
         DriverCall(kdx_AudioPlay_End(hAudioOut), loc_release_audio_end);
-    if (dwAudioHdrsPrepared > 0)
+    // The bit is set before the first header is prepared.
+    if (ResourceHeld(res_audio_headers) || dwAudioHdrsPrepared > 0)
         unprepare_audio_headers(loc_release_audio_header);
     if (ResourceTake(res_audio_open))
         DriverCall(kdx_AudioPlay_Close(hAudioOut), loc_release_audio_close);
