@@ -19,6 +19,7 @@ struct Gatekeeper {
     std::mutex lock;
     std::condition_variable changed;
     uint32_t entered = 0;
+    uint32_t left = 0;
     uint32_t codes = 0; // or of the codes seen
     bool open = false;
 };
@@ -32,6 +33,7 @@ void VADIRU_CALL blocking_callback(uint32_t code, uint32_t user)
     keeper.codes |= code;
     keeper.changed.notify_all();
     keeper.changed.wait(hold, [] { return keeper.open; });
+    ++keeper.left;
 }
 
 void VADIRU_CALL other_callback(uint32_t, uint32_t) {}
@@ -43,6 +45,7 @@ protected:
         PlaybackTest::SetUp();
         std::lock_guard<std::mutex> hold(keeper.lock);
         keeper.entered = 0;
+        keeper.left = 0;
         keeper.codes = 0;
         keeper.open = false;
     }
@@ -119,6 +122,27 @@ TEST_F(Events, DetachWaitsBoundedForDeliveriesStillRunning)
     SendEvent(PLAYEV_STARTED);
     EXPECT_EQ(EventDeliveriesPending(), 0u);
     ASSERT_EQ(zkAVIPlay_SetCallback(1, other_callback, 0), 1u);
+}
+
+// The host unloads the library while a callback still runs.
+TEST_F(Events, ProcessDetachWaitsForARunningCallback)
+{
+    ASSERT_EQ(zkAVIPlay_SetCallback(1, blocking_callback, 42), 1u);
+    SendEvent(PLAYEV_ERROR);
+    ASSERT_TRUE(wait_entered(1));
+    std::thread opener([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release();
+    });
+    ASSERT_EQ(zkAVIPlay_GoodBye(1), 1u);
+    vadiru_process_detach();
+    {
+        std::lock_guard<std::mutex> hold(keeper.lock);
+        EXPECT_EQ(keeper.left, 1u);
+    }
+    opener.join();
+    EXPECT_EQ(EventDeliveriesPending(), 0u);
+    vadiru_process_attach(nullptr);
 }
 
 } // namespace
