@@ -9,7 +9,7 @@
 #include "playback/cache_sizes.h"
 #include "playback/caches.h"
 #include "playback/engine_state.h"
-#include "playback/entry_prep.h"
+#include "media/index_window.h"
 
 #include <cstdlib>
 
@@ -191,6 +191,7 @@ void start_positions()
     dwPlayEntry = 0;
     dwEntryFrame = playList[0].pb.video.idx.dwReqA;
     dwListPos = 0;
+    ResetAudioTrim();
 }
 
 // Progress is reported also for an entry that failed, before the release.

@@ -9,7 +9,7 @@
 #include "playback/board_calls.h"
 #include "playback/caches.h"
 #include "playback/engine_state.h"
-#include "playback/entry_prep.h"
+#include "media/index_window.h"
 
 #include <algorithm>
 
