@@ -78,7 +78,7 @@ void measure(const fs::path& dir, const clip_list& list)
     std::printf("  Prepare+Unprepare, UnbufferedRead=0: %9.1f ms (median of %d)\n", off * 1e3, rounds);
     std::printf("  Prepare+Unprepare, UnbufferedRead=1: %9.1f ms\n", on * 1e3);
     std::printf("  ffprobe -count_packets:              %9.1f ms\n", probe * 1e3);
-    std::printf("  ratios to ffprobe:                   %9.3f / %.3f\n", off / probe, on / probe);
+    std::printf("  ratios to ffprobe:                   %9.4f / %.4f\n", off / probe, on / probe);
     std::fflush(stdout);
 }
 

@@ -90,6 +90,23 @@ TEST_F(Prepare, ThePropertiesCacheAndBlockSizesApplyAtTheirBounds)
     expect_nothing_held();
 }
 
+class Unbuffered : public PlaybackTest {
+protected:
+    std::string extra_settings() const override { return "UnbufferedRead=1\n"; }
+};
+
+TEST_F(Unbuffered, TheBlockSizeIsWholeSectorBlocks)
+{
+    add_clip();
+    PlayProperties props{sizeof(PlayProperties), 0, 0, 20000, nullptr, nullptr, 0};
+    ASSERT_EQ(zkAVIPlay_SetPlayProperties(1, &props), 1u);
+    ASSERT_EQ(zkAVIPlay_Prepare(1), 1u);
+    EXPECT_EQ(dwAviBlockSize, 16384u);
+    EXPECT_EQ(playList[0].pb.ring.dwMinFilePos % 4096, 0u);
+    ASSERT_EQ(zkAVIPlay_Unprepare(1), 1u);
+    expect_nothing_held();
+}
+
 TEST_F(Prepare, TheFirstClipSetsFrameTimeAndStandard)
 {
     fixtures::avi_plan ntsc;
@@ -105,15 +122,19 @@ TEST_F(Prepare, TheFirstClipSetsFrameTimeAndStandard)
     ASSERT_EQ(zkAVIPlay_Unprepare(1), 1u);
 }
 
-TEST_F(Prepare, TheDebugLogMarksEveryPreparation)
+TEST_F(Prepare, TheDebugLogMarksThePreparationAndReconcilesEveryEntry)
 {
+    add_clip();
     add_clip();
     ASSERT_EQ(zkAVIPlay_Prepare(1), 1u);
     std::ifstream in(vadiru_test::profile_file("Quillo_DEBUG.log"));
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("CachePrepare ********************************************************"),
-              std::string::npos);
+    const std::string log = text.str();
+    const size_t start = log.find("CachePrepare ********************************************************");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_NE(log.find("Video   0: Frames", start), std::string::npos);
+    EXPECT_NE(log.find("Video   1: Frames", start), std::string::npos);
 }
 
 // ---- progress ---------------------------------------------------------------------
