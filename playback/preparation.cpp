@@ -11,7 +11,6 @@
 #include "playback/cache_reader.h"
 #include "playback/cue.h"
 #include "playback/engine_state.h"
-#include "playback/entry_prep.h"
 #include "media/index_window.h"
 
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "playback/board_calls.h"
 #include "playback/caches.h"
 #include "playback/engine_state.h"
-#include "playback/entry_prep.h"
+#include "media/index_window.h"
 
 #include <algorithm>
 
@@ -39,6 +39,10 @@ constexpr uint32_t loc_release_audio_close = 283;
 void unregister_slots(uint32_t loc)
 {
     const uint32_t count = std::min(dwSlotsPrepared.load(), frame_slot_count);
+    // Frames the cue queued and nobody played are dropped: a queued slot
+    // cannot be unregistered.
+    if (count > 0 && ResourceHeld(res_decoder_open))
+        kdx_Decoder_StreamReset(hDecoder);
     for (uint32_t i = 0; i < count; ++i) {
         pFrameSlots[i].dwUser = slot_unregistered;
         const uint32_t result = kdx_Decoder_UnprepareCache(hDecoder, &pFrameSlots[i]);
@@ -151,7 +155,8 @@ void release_audio()
         DriverCall(kdx_AudioPlay_Stop(hAudioOut), loc_release_audio_stop);
     if (ResourceTake(res_audio_begun))
         DriverCall(kdx_AudioPlay_End(hAudioOut), loc_release_audio_end);
-    if (dwAudioHdrsPrepared > 0)
+    // The bit is set before the first header is prepared.
+    if (ResourceHeld(res_audio_headers) || dwAudioHdrsPrepared > 0)
         unprepare_audio_headers(loc_release_audio_header);
     if (ResourceTake(res_audio_open))
         DriverCall(kdx_AudioPlay_Close(hAudioOut), loc_release_audio_close);
