@@ -101,6 +101,8 @@ void finish_entry()
     const uint32_t index = dwPlayEntry.load();
     PlayListEntry& e = playList[index];
     if (index + 1 < dwFileCount) {
+        // Only the play entry is busy: after the list's end StillPlaying is 0.
+        SetEntryBusy(e, 0);
         bReadAhead = 0;
         dwPlayEntry.store(index + 1);
         playStatus.dwClip.store(index + 1, std::memory_order_relaxed);
@@ -161,9 +163,10 @@ void follow_dropped()
 
 // ---- start and end --------------------------------------------------------------
 
+// bRunning was set by Play before the thread began: setting it here would
+// undo a Stop that came first.
 void start_streams()
 {
-    bRunning = 1;
     ResetReadRate();
     if (kdx_Decoder_StreamStart(hDecoder) != 0)
         ResourceSet(res_stream);
