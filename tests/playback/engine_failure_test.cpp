@@ -62,7 +62,8 @@ protected:
         ASSERT_EQ(zkAVIPlay_Play(1), 1u);
         ASSERT_TRUE(wait_event(PLAYEV_ERROR));
         ASSERT_TRUE(wait_thread_gone());
-        EXPECT_EQ(std::count(events().begin(), events().end(), PLAYEV_LISTEND), 0);
+        const auto seen = events();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), PLAYEV_LISTEND), 0);
     }
 };
 
