@@ -104,23 +104,31 @@ TEST_F(WavReader, AnEighteenByteFormatParsesLikeSixteen)
     EXPECT_EQ(e.file.wfx.cbSize, 0u);
 }
 
-TEST_F(WavReader, DataDeclaredLongerThanTheFileStillParses)
+// An interrupted recording: the data chunk declares more than the file holds.
+TEST_F(WavReader, DataDeclaredLongerThanTheFileEndsAtTheFilesEnd)
 {
-    bytes b = build_wav(wav_plan{});
-    put_u32(b, b.size() - 4000 - 4, 100000);
-    PlayListEntry e{};
-    ASSERT_EQ(parse_wav(b, e), 0u);
-    EXPECT_EQ(e.pb.wav.dwDataZ, 44u + 100000 - 1);
-}
-
-TEST_F(WavReader, DataRunningPast4GiBEndsAtTheLastPosition)
-{
-    bytes b = build_wav(wav_plan{});
-    put_u32(b, b.size() - 4000 - 4, 0xFFFFFFF0);
-    PlayListEntry e{};
-    ASSERT_EQ(parse_wav(b, e), 0u);
-    EXPECT_EQ(e.pb.wav.dwDataA, 44u);
-    EXPECT_EQ(e.pb.wav.dwDataZ, 0xFFFFFFFEu);
+    struct Case {
+        uint32_t declared;
+        size_t cut; // bytes of data left in the file
+        uint32_t last;
+    };
+    const Case cases[] = {
+        {4000, 4000, 44 + 4000 - 1},      // whole: the declared size
+        {100000, 4000, 44 + 4000 - 1},    // declared longer
+        {4000, 400, 44 + 400 - 1},        // cut to a tenth
+        {0xFFFFFFF0, 4000, 44 + 4000 - 1}, // declared past 4 GiB
+        {4000, 0, 43},                    // nothing after the header: an empty range
+    };
+    for (const Case& c : cases) {
+        bytes b = build_wav(wav_plan{});
+        put_u32(b, 40, c.declared);
+        b.resize(44 + c.cut);
+        PlayListEntry e{};
+        ASSERT_EQ(parse_wav(b, e), 0u) << c.declared << " " << c.cut;
+        EXPECT_EQ(e.pb.wav.dwDataA, 44u);
+        EXPECT_EQ(e.pb.wav.dwDataZ, c.last) << c.declared << " " << c.cut;
+        EXPECT_EQ(e.pb.wav.dwPlayZ, c.last);
+    }
 }
 
 } // namespace
