@@ -13,10 +13,15 @@
 
 namespace {
 
-// The positions are converted in place, so they must be writable.
+// Only positions in milliseconds are converted in place: frame numbers may
+// lie in read-only memory.
 bool position_usable(PlayPos* pos)
 {
-    return pos == nullptr || plat::is_writable(pos, sizeof *pos);
+    if (pos == nullptr)
+        return true;
+    if (!plat::is_readable(pos, sizeof *pos))
+        return false;
+    return pos->dwUnit != POS_UNIT_MSEC || plat::is_writable(pos, sizeof *pos);
 }
 
 uint32_t check_state(PlayPos* start, PlayPos* end)
