@@ -6,6 +6,7 @@
 #include "media/compatibility.h"
 #include "media/file_report.h"
 #include "media/log_format.h"
+#include "media/parse_open.h"
 #include "media/play_list.h"
 #include "media/wav_reader.h"
 
@@ -47,8 +48,8 @@ uint32_t with_file(const char* path, uint32_t open_loc, uint32_t close_loc, Pars
     if (const uint32_t err = CheckPathLength(open_loc, path, MAX_PATH_CHARS))
         return err;
     MediaFile file{};
-    if (FileOpen(file, FILE_MODE_BUFFERED, path) != 0)
-        return ReportOpenFailure(open_loc, file);
+    if (const uint32_t err = OpenForParse(file, path, open_loc))
+        return err;
     const uint32_t err = parse(file);
     const uint32_t closed = FileClose(file);
     if (err)
