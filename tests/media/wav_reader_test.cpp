@@ -2,6 +2,8 @@
 #include "media_test.h"
 
 #include "frame/errors.h"
+#include "media/wav_reader.h"
+#include "platform/hooks.h"
 
 #include <functional>
 
@@ -129,6 +131,25 @@ TEST_F(WavReader, DataDeclaredLongerThanTheFileEndsAtTheFilesEnd)
         EXPECT_EQ(e.pb.wav.dwDataZ, c.last) << c.declared << " " << c.cut;
         EXPECT_EQ(e.pb.wav.dwPlayZ, c.last);
     }
+}
+
+// The size comes from a seek to the end, which can fail like any other.
+TEST_F(WavReader, AFailedSeekForTheSizeIsReported)
+{
+    const std::string path = vadiru_test::scratch_dir() + "/sound.wav";
+    write_file(path, build_wav(wav_plan{}));
+    MediaFile file{};
+    ASSERT_EQ(FileOpen(file, FILE_MODE_BUFFERED, path.c_str()), 0u);
+    // The seek to the start reaches the system; the data chunk lies inside
+    // the read-ahead, so the next system seeks are those for the end.
+    plat::hooks::inject_failure(plat::hooks::op::file_seek, 2, true, 6);
+    PlayListEntry e{};
+    EXPECT_EQ(ParseWAVFile(file, e), 101u);
+    EXPECT_EQ(errorInfo.dwLocation, 62u);
+    EXPECT_EQ(errorInfo.dwDetail, 6u);
+    EXPECT_EQ(e.file.audio.bValid, 0u);
+    plat::hooks::clear_failures();
+    EXPECT_EQ(FileClose(file), 0u);
 }
 
 } // namespace
