@@ -15,7 +15,7 @@
 //   56  an index entry whose chunk data ends beyond the end of the file (the
 //       statistics step; the one code free among the reader's own);
 //   85  a main header that gives 0 microseconds per frame (the main-header
-//       step; no code is free near it, and none in the library uses 85).
+//       step: no code near it is free, and nothing else uses 85).
 constexpr uint32_t LOC_CHUNK_PAST_END = 56;
 constexpr uint32_t LOC_NO_FRAME_DURATION = 85;
 
