@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <new>
 #include <signal.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -145,6 +147,21 @@ bool changed_within(const struct stat& info, std::chrono::nanoseconds span)
     return std::chrono::system_clock::now().time_since_epoch() - changed < span;
 }
 
+// A killed process that nobody has waited for yet is a zombie: it exists,
+// but runs no more.
+bool process_runs(pid_t pid)
+{
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const size_t name_end = line.rfind(')');
+    const char state = name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : 'R';
+    return state != 'Z' && state != 'X';
+}
+
 // Of an object that nobody holds and that is not ready: whether its creator
 // is gone. A recorded creator is gone when its process no longer runs; one
 // that never recorded itself when the object has not changed for a while.
@@ -152,7 +169,7 @@ bool creator_gone(shm_object* object)
 {
     const uint32_t creator = map_header(object) ? object->header->creator.load() : 0;
     if (creator != 0)
-        return kill(static_cast<pid_t>(creator), 0) != 0 && errno == ESRCH;
+        return !process_runs(static_cast<pid_t>(creator));
     struct stat info{};
     return fstat(object->fd, &info) == 0 && !changed_within(info, unrecorded_grace);
 }

@@ -79,6 +79,14 @@ TEST(HostExit, GoodByeFromTheHostsExitPathShutsTheDriverDown)
     }
 }
 
+// dlclose does not unload the library before the process ends, where its
+// leaving runs after the host's exit path.
+TEST(HostUnload, TheLibraryStaysLoadedAfterDlclose)
+{
+    vadiru_test::isolate();
+    EXPECT_EQ(run_host("close-and-reload"), 0) << "4: unloaded; 5: not the same library; 6: GoodBye refused";
+}
+
 // A child forked after Init ends with exit(): the record stays the parent's,
 // so the next process is counted as the second (Init counter 2) and only the
 // parent's GoodBye shuts the driver down.

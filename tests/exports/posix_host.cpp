@@ -41,6 +41,7 @@ struct Library {
 };
 
 Library vadiru;
+void* loaded = nullptr;
 
 template <typename F>
 bool find(void* handle, const char* name, F& out)
@@ -56,6 +57,7 @@ bool load()
         std::fprintf(stderr, "posix_host: %s\n", dlerror());
         return false;
     }
+    loaded = handle;
     return find(handle, "zkAVIPlay_Init", vadiru.Init) && find(handle, "zkAVIPlay_GoodBye", vadiru.GoodBye) &&
            find(handle, "zkAVIPlay_Open", vadiru.Open) && find(handle, "zkAVIPlay_Close", vadiru.Close) &&
            find(handle, "zkAVIPlay_GetError", vadiru.GetError) &&
@@ -131,6 +133,22 @@ int init_session()
 {
     session = vadiru.Init(0, 0);
     return session != 0 ? 0 : 4;
+}
+
+// ---- dlclose -------------------------------------------------------------------
+
+// The library stays loaded until the process ends: after dlclose it is still
+// there, still initialised, and ends its session as usual.
+int close_and_reload()
+{
+    const uint16_t me = vadiru.Init(0, 0);
+    if (me == 0 || dlclose(loaded) != 0)
+        return 3;
+    if (dlopen("libvaDiru.so", RTLD_NOW | RTLD_NOLOAD) == nullptr)
+        return 4;
+    if (vadiru.Init(0, 0) != 1)
+        return 5;
+    return vadiru.GoodBye(me) == 1 ? 0 : 6;
 }
 
 // ---- fork ----------------------------------------------------------------------
@@ -254,6 +272,8 @@ int run(const std::string& mode, const std::vector<std::string>& args)
         return fork_then_exit(args);
     if (mode == "init-and-goodbye")
         return init_and_goodbye();
+    if (mode == "close-and-reload")
+        return close_and_reload();
     return 1;
 }
 

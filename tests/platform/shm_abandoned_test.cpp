@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +45,32 @@ VADIRU_TEST_CHILD(die_while_creating)
     else
         plat::named_mutex_create(object_name);
     return 1;
+}
+
+// The creator above, killed in a process of its own that nobody waits for:
+// it stays a zombie while this process opens what it left. Exit code 0 when
+// the open made a new object at once.
+VADIRU_TEST_CHILD(open_after_zombie)
+{
+    const pid_t creator = fork();
+    if (creator == 0) {
+        plat::posix::creation_hook = [](shm_creation_step step) {
+            if (step == shm_creation_step::recorded)
+                std::_Exit(0);
+        };
+        bool existed = false;
+        plat::mapping_create(object_name, record_size, &existed);
+        std::_Exit(1);
+    }
+    siginfo_t info{};
+    if (creator < 0 || waitid(P_PID, static_cast<id_t>(creator), &info, WEXITED | WNOWAIT) != 0)
+        return 2;
+    bool existed = true;
+    plat::shared_mapping* mapping = plat::mapping_create(object_name, record_size, &existed);
+    if (mapping == nullptr || existed)
+        return 3;
+    plat::mapping_close(mapping);
+    return 0;
 }
 
 fs::path object_file()
@@ -105,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(Creators, HalfMade,
                          [](const ::testing::TestParamInfo<HalfMadeCase>& p) {
                              return std::string(p.param.kind) + "_" + p.param.step;
                          });
+
+TEST(HalfMadeByAZombie, IsRemovedAtOnce)
+{
+    vadiru_test::isolate();
+    EXPECT_EQ(vadiru_test::run_child("open_after_zombie"), 0) << "2: no creator; 3: the open failed or joined";
+    EXPECT_FALSE(fs::exists(object_file()));
+}
 
 std::atomic<bool> creator_paused{false};
 std::atomic<bool> creator_may_go{false};
