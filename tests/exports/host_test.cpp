@@ -11,10 +11,13 @@
 
 namespace {
 
+// The host finds libvaDiru.so by its run path; the search path says the same
+// for sanitizer builds, whose dlopen looks from the sanitizer's library.
 int run_host(const std::string& mode, const std::vector<std::string>& args = {})
 {
-    const auto host = std::filesystem::path(plat::executable_path()).parent_path() / "posix_host";
-    std::vector<std::string> argv{host.string(), mode};
+    const auto bin = std::filesystem::path(plat::executable_path()).parent_path();
+    EXPECT_TRUE(plat::env_set("LD_LIBRARY_PATH", bin.string().c_str()));
+    std::vector<std::string> argv{(bin / "posix_host").string(), mode};
     argv.insert(argv.end(), args.begin(), args.end());
     return plat::process_run(argv);
 }
