@@ -71,13 +71,7 @@ answer probe_byte_vm(void* at, bool writable)
 class pipe_probe {
 public:
     pipe_probe() { open_ = pipe2(fds_, O_CLOEXEC) == 0; }
-    ~pipe_probe()
-    {
-        if (open_) {
-            close(fds_[0]);
-            close(fds_[1]);
-        }
-    }
+    ~pipe_probe() { drop(); }
     pipe_probe(const pipe_probe&) = delete;
     pipe_probe& operator=(const pipe_probe&) = delete;
 
@@ -88,12 +82,23 @@ public:
         unsigned char scratch = 0;
         if (write(fds_[1], at, 1) != 1)
             return from_errno();
-        if (read(fds_[0], writable ? at : &scratch, 1) != 1)
-            return from_errno();
-        return answer::usable;
+        if (read(fds_[0], writable ? at : &scratch, 1) == 1)
+            return answer::usable;
+        const answer a = from_errno();
+        drop(); // the byte left in the pipe would go to the next page
+        return a;
     }
 
 private:
+    void drop()
+    {
+        if (open_) {
+            close(fds_[0]);
+            close(fds_[1]);
+        }
+        open_ = false;
+    }
+
     int fds_[2] = {-1, -1};
     bool open_ = false;
 };
