@@ -40,8 +40,7 @@ uint64_t span_of(Stream& s, const IndexEntry& e)
 
 uint32_t report_span(uint32_t loc, uint32_t entry, uint64_t span)
 {
-    ReportErrorF(loc, VADIRU_ERR_FRAME_TOO_LARGE, "%lu, %lu, %lu", lu(entry), lu_clamped(span), lu(MAX_SPAN));
-    return dwLastError;
+    return ReportErrorF(loc, VADIRU_ERR_FRAME_TOO_LARGE, "%lu, %lu, %lu", lu(entry), lu_clamped(span), lu(MAX_SPAN));
 }
 
 class Statistics {

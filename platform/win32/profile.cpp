@@ -40,16 +40,22 @@ void create_override_directory()
 // Windows NT keeps a profile file locked while it changes it. Wine reads,
 // changes and rewrites the whole file unlocked, so that processes writing
 // one log at once lose each other's lines. One named mutex around every
-// call serialises them on both.
+// call (and around every read-modify-write of profile_update) serialises
+// them on both. Wine also keeps a file it has read in a cache, which it
+// trusts while the file's time stamp is unchanged; another process's write
+// within the same tick of that time stamp would go unseen, so the lock
+// drops the cache (the documented flush: all three names null) once taken.
 class profile_lock {
 public:
-    profile_lock() : handle_(CreateMutexA(nullptr, FALSE, win32::object_name("vaDiru_ProfileLock").c_str()))
+    explicit profile_lock(const std::string& name)
+        : handle_(CreateMutexA(nullptr, FALSE, win32::object_name("vaDiru_ProfileLock").c_str()))
     {
         // Without the lock the call still runs, unserialised.
         if (handle_ != nullptr && win32::wait_for(handle_, INFINITE) != wait_result::acquired) {
             CloseHandle(handle_);
             handle_ = nullptr;
         }
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, name.c_str());
     }
     // Leaves the call's own error code for last_error().
     ~profile_lock()
@@ -68,27 +74,60 @@ private:
     HANDLE handle_;
 };
 
+// The editor of profile_update: the system's calls, made with the lock held.
+class locked_editor final : public profile_editor {
+public:
+    explicit locked_editor(const std::string& name) : name_(name) {}
+
+    uint32_t get_int(const char* section, const char* key, int32_t default_value) override
+    {
+        return GetPrivateProfileIntA(section, key, default_value, name_.c_str());
+    }
+
+    bool write_string(const char* section, const char* key, const char* value) override
+    {
+        return WritePrivateProfileStringA(section, key, value, name_.c_str()) != FALSE;
+    }
+
+private:
+    const std::string& name_;
+};
+
 } // namespace
 
 uint32_t profile_get_int(const char* file, const char* section, const char* key, int32_t default_value)
 {
-    const profile_lock hold;
-    return GetPrivateProfileIntA(section, key, default_value, profile_name(file).c_str());
+    const std::string name = profile_name(file);
+    const profile_lock hold(name);
+    return locked_editor(name).get_int(section, key, default_value);
 }
 
 size_t profile_get_string(const char* file, const char* section, const char* key, const char* default_value,
                           char* out, size_t out_size)
 {
-    const profile_lock hold;
-    return GetPrivateProfileStringA(section, key, default_value, out, static_cast<DWORD>(out_size),
-                                    profile_name(file).c_str());
+    const std::string name = profile_name(file);
+    const profile_lock hold(name);
+    return GetPrivateProfileStringA(section, key, default_value, out, static_cast<DWORD>(out_size), name.c_str());
 }
 
 bool profile_write_string(const char* file, const char* section, const char* key, const char* value)
 {
     create_override_directory();
-    const profile_lock hold;
-    return WritePrivateProfileStringA(section, key, value, profile_name(file).c_str()) != FALSE;
+    const std::string name = profile_name(file);
+    const profile_lock hold(name);
+    return locked_editor(name).write_string(section, key, value);
+}
+
+// Each write is the system's own and says for itself whether it failed, so
+// nothing is left to fail at the end.
+bool profile_update(const char* file, const std::function<void(profile_editor&)>& change)
+{
+    create_override_directory();
+    const std::string name = profile_name(file);
+    const profile_lock hold(name);
+    locked_editor editor(name);
+    change(editor);
+    return true;
 }
 
 std::string profile_directory()
