@@ -41,21 +41,16 @@ void create_override_directory()
 // changes and rewrites the whole file unlocked, so that processes writing
 // one log at once lose each other's lines. One named mutex around every
 // call (and around every read-modify-write of profile_update) serialises
-// them on both. Wine also keeps a file it has read in a cache, which it
-// trusts while the file's time stamp is unchanged; another process's write
-// within the same tick of that time stamp would go unseen, so the lock
-// drops the cache (the documented flush: all three names null) once taken.
+// them on both.
 class profile_lock {
 public:
-    explicit profile_lock(const std::string& name)
-        : handle_(CreateMutexA(nullptr, FALSE, win32::object_name("vaDiru_ProfileLock").c_str()))
+    profile_lock() : handle_(CreateMutexA(nullptr, FALSE, win32::object_name("vaDiru_ProfileLock").c_str()))
     {
         // Without the lock the call still runs, unserialised.
         if (handle_ != nullptr && win32::wait_for(handle_, INFINITE) != wait_result::acquired) {
             CloseHandle(handle_);
             handle_ = nullptr;
         }
-        WritePrivateProfileStringA(nullptr, nullptr, nullptr, name.c_str());
     }
     // Leaves the call's own error code for last_error().
     ~profile_lock()
@@ -98,7 +93,7 @@ private:
 uint32_t profile_get_int(const char* file, const char* section, const char* key, int32_t default_value)
 {
     const std::string name = profile_name(file);
-    const profile_lock hold(name);
+    const profile_lock hold;
     return locked_editor(name).get_int(section, key, default_value);
 }
 
@@ -106,7 +101,7 @@ size_t profile_get_string(const char* file, const char* section, const char* key
                           char* out, size_t out_size)
 {
     const std::string name = profile_name(file);
-    const profile_lock hold(name);
+    const profile_lock hold;
     return GetPrivateProfileStringA(section, key, default_value, out, static_cast<DWORD>(out_size), name.c_str());
 }
 
@@ -114,7 +109,7 @@ bool profile_write_string(const char* file, const char* section, const char* key
 {
     create_override_directory();
     const std::string name = profile_name(file);
-    const profile_lock hold(name);
+    const profile_lock hold;
     return locked_editor(name).write_string(section, key, value);
 }
 
@@ -124,7 +119,7 @@ bool profile_update(const char* file, const std::function<void(profile_editor&)>
 {
     create_override_directory();
     const std::string name = profile_name(file);
-    const profile_lock hold(name);
+    const profile_lock hold;
     locked_editor editor(name);
     change(editor);
     return true;
