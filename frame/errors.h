@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <string>
 
-// The report's values below are written only by ReportError, under its lock
-// (the report lock), from whichever thread reports. Threads read them through
-// ErrorSnapshot / LastErrorCode; a single-threaded test may read them as they
-// stand.
+// The report's values below are written only under the report lock (by
+// ReportError, from whichever thread reports, and SetLastErrorCode). Threads
+// read them through ErrorSnapshot / LastErrorCode; a single-threaded test may
+// read them as they stand. A host reads szErrorFile at the address dwInfo1
+// gives it, unlocked, as it reads any of the library's buffers.
 //
 // Err of the most recent report; zkAVIPlay_Init also sets it directly.
 extern uint32_t dwLastError;
