@@ -39,11 +39,15 @@ void format_line(whole_line& line, uint32_t loc, uint32_t err, const char* text)
                       static_cast<int>(err));
 }
 
+// As much of from as fits, cut if need be.
 template <size_t N>
 void copy_text(char (&to)[N], const char* from)
 {
-    std::strncpy(to, from, N - 1);
-    to[N - 1] = '\0';
+    size_t length = 0;
+    while (length < N - 1 && from[length] != '\0')
+        ++length;
+    std::memcpy(to, from, length);
+    to[length] = '\0';
 }
 
 // The detail fields in ErrorReport's numbering: dwDetail, dwInfo1..dwInfo6.
