@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,25 @@ size_t profile_get_string(const char* file, const char* section, const char* key
                           const char* default_value, char* out, size_t out_size);
 // value == nullptr deletes the key.
 bool profile_write_string(const char* file, const char* section, const char* key, const char* value);
+
+// One read-modify-write of a profile file: the calls of the editor run under
+// the file's lock, which every profile call of every process takes, so that
+// no other writer comes between a read and the writes that depend on it (a
+// log's "LastLine" and its line).
+class profile_editor {
+public:
+    // As profile_get_int / profile_write_string, on the file as it stands
+    // inside the lock.
+    virtual uint32_t get_int(const char* section, const char* key, int32_t default_value) = 0;
+    virtual bool write_string(const char* section, const char* key, const char* value) = 0;
+
+protected:
+    ~profile_editor() = default;
+};
+// false when the changed file could not be written back at the end (POSIX
+// writes all changes at once, Win32 each as it is made); a write that failed
+// by itself has already said so through write_string.
+bool profile_update(const char* file, const std::function<void(profile_editor&)>& change);
 // Where the profile files live, and the full path of one of them.
 std::string profile_directory();
 std::string profile_path(const char* file);
