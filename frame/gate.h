@@ -15,8 +15,11 @@ constexpr uint32_t loc_gate_busy = 1000;
 constexpr uint32_t loc_gate_failed = 1001;
 constexpr uint32_t loc_gate_missing = 1002; // attach could not create the gate
 
+// Written by attach and detach only, while no export runs; read by every
+// export. Never cleared at process end, where other threads may still wait.
 extern plat::mutex* hGate;
-// Nested calls currently entered; changed only by the gate's owner.
+// Nested calls currently entered. Written and read only by the thread that
+// holds the gate, so the gate's own ordering covers it.
 extern uint32_t dwNestedCalls;
 
 // At attach and detach.
