@@ -1,6 +1,7 @@
 #include "frame/gate.h"
 
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 
 plat::mutex* hGate = nullptr;
 uint32_t dwNestedCalls = 0;
@@ -28,7 +29,7 @@ bool GateEnter(uint32_t caller, const char* function)
         ReportError(loc_gate_missing, VADIRU_ERR_NOT_ATTACHED, function);
         return false;
     }
-    switch (plat::mutex_lock(hGate, gate_wait_ms)) {
+    switch (plat::mutex_lock(hGate, timeout_ms(timeout::gate_wait))) {
     case plat::wait_result::acquired:
         return true;
     case plat::wait_result::timed_out:

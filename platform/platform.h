@@ -22,6 +22,8 @@ void set_last_error(uint32_t code);
 
 // The code a failed open of a missing file leaves (ERROR_FILE_NOT_FOUND, ENOENT).
 uint32_t error_file_not_found();
+// The code a write to a full disk leaves (ERROR_DISK_FULL, ENOSPC).
+uint32_t error_disk_full();
 
 // ---- module, process, environment ------------------------------------------
 
@@ -44,7 +46,9 @@ bool process_set_priority_class(uint32_t priority_class);
 
 // ---- time and debugging ---------------------------------------------------
 
-// Milliseconds since an arbitrary start, 32-bit, wrapping.
+// Milliseconds since an arbitrary start, 32-bit, wrapping. A test may put a
+// clock of its own in its place (hooks.h); every timed wait and sleep below
+// measures its timeout on this clock.
 uint32_t tick_count();
 void sleep_ms(uint32_t ms);
 
@@ -115,9 +119,32 @@ wait_result mutex_lock(mutex* m, uint32_t timeout_ms);
 void mutex_unlock(mutex* m);
 void mutex_close(mutex* m);
 
+// ---- events and semaphores ----------------------------------------------------
+// As Win32 events and semaphores. On POSIX their waits are safe points of the
+// cooperative suspend, as sleep_ms is.
+
+// A manual-reset event stays set until reset and releases every waiter; an
+// auto-reset event releases one waiter and is reset by that release.
+struct event;
+event* event_create(bool manual_reset, bool initially_set);
+bool event_set(event* e);
+bool event_reset(event* e);
+wait_result event_wait(event* e, uint32_t timeout_ms);
+void event_close(event* e);
+
+// A wait takes one count; a release adds count (at least 1) and fails,
+// changing nothing, when that would pass maximum. *previous (may be null)
+// receives the count before the release.
+struct semaphore;
+semaphore* semaphore_create(uint32_t initial, uint32_t maximum);
+bool semaphore_release(semaphore* s, uint32_t count, uint32_t* previous);
+wait_result semaphore_wait(semaphore* s, uint32_t timeout_ms);
+void semaphore_close(semaphore* s);
+
 // ---- threads ----------------------------------------------------------------
 // Suspend and terminate follow Win32. On POSIX suspension is cooperative: the
-// thread parks at its next safe point (thread_safe_point, sleep_ms and waits).
+// thread parks at its next safe point (thread_safe_point, sleep_ms, the waits
+// on events and semaphores and thread_wait).
 
 constexpr uint32_t still_active = 259;
 using thread_proc = uint32_t (*)(void* arg);

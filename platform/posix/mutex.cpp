@@ -1,4 +1,5 @@
 // The in-process mutex: recursive and owned by a thread, like a Win32 mutex.
+#include "platform/deadline.h"
 #include "platform/platform.h"
 #include "platform/posix/clock.h"
 
@@ -32,18 +33,27 @@ mutex* mutex_create()
     return m;
 }
 
-// The deadline is on the monotonic clock, so a change of the wall clock
-// neither shortens nor stretches the wait.
+// The wait is measured on tick_count (a test's clock where one is installed),
+// its slices on the monotonic clock, so a change of the wall clock neither
+// shortens nor stretches it.
 wait_result mutex_lock(mutex* m, uint32_t timeout_ms)
 {
     int error = 0;
     if (timeout_ms == wait_forever)
         error = pthread_mutex_lock(&m->native);
-    else if (timeout_ms == 0)
-        error = pthread_mutex_trylock(&m->native);
     else {
-        const timespec deadline = posix::deadline_after(CLOCK_MONOTONIC, timeout_ms);
-        error = pthread_mutex_clocklock(&m->native, CLOCK_MONOTONIC, &deadline);
+        const deadline until(timeout_ms);
+        for (;;) {
+            const uint32_t slice = until.slice();
+            if (slice == 0) {
+                error = pthread_mutex_trylock(&m->native);
+                break;
+            }
+            const timespec at = posix::deadline_after(CLOCK_MONOTONIC, slice);
+            error = pthread_mutex_clocklock(&m->native, CLOCK_MONOTONIC, &at);
+            if (error != ETIMEDOUT)
+                break;
+        }
     }
     if (error == 0)
         return wait_result::acquired;

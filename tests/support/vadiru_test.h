@@ -41,11 +41,18 @@ using ini_entries = std::vector<std::pair<std::string, std::string>>;
 ini_entries ini_section(const char* file, const char* section);
 std::optional<std::string> ini_value(const char* file, const char* section, const char* key);
 
+// ---- the test clock ----------------------------------------------------------
+
+// Returns once n timed waits measure their timeout on the test clock
+// (plat::hooks::install_clock), so that a test moves the clock only after the
+// waits it means have begun. Fails the test after 10 s of real time.
+void await_clock_waiters(uint32_t n);
+
 // ---- attach -----------------------------------------------------------------
 
 // isolate(), then before_attach() (write a configuration, install a device
 // there), then vadiru_process_attach. TearDown detaches and clears the
-// platform hooks. Inline, so that the test's own object file refers to the
+// platform hooks, the test clock among them. Inline, so that the test's own object file refers to the
 // library and link order does not matter.
 class AttachedTest : public ::testing::Test {
 protected:
@@ -60,6 +67,7 @@ protected:
         vadiru_process_detach();
         plat::hooks::clear_failures();
         plat::hooks::remove_devices();
+        plat::hooks::remove_clock();
     }
     virtual void before_attach() {}
 };
