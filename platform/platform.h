@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace plat {
 
@@ -25,19 +24,9 @@ uint32_t error_file_not_found();
 // The code a write to a full disk leaves (ERROR_DISK_FULL, ENOSPC).
 uint32_t error_disk_full();
 
-// ---- module, process, environment ------------------------------------------
+// ---- module and process --------------------------------------------------------
 
 using module_handle = void*;
-
-// Environment: std::getenv reads; this writes (tests set up child processes).
-bool env_set(const char* name, const char* value);
-
-// Runs a program with the current environment and waits for it.
-// Returns its exit code, or -1 when it could not be started.
-int process_run(const std::vector<std::string>& argv);
-
-// Path of the running executable (tests re-run themselves as child processes).
-std::string executable_path();
 
 uint32_t process_id();
 

@@ -6,6 +6,7 @@
 // the fixture below (or the test) calls vadiru_process_attach/detach.
 #pragma once
 
+#include "platform/harness.h"
 #include "platform/hooks.h"
 #include "platform/platform.h"
 
