@@ -176,17 +176,19 @@ typedef struct PlayStatus {
     uint32_t dwErrorCode;    /* the last error code */
 } PlayStatus;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu
 #ifdef __cplusplus
 #define VADIRU_SIZE_CHECK_(type, size) static_assert(sizeof(type) == (size), #type " has its documented size")
 #else
 #define VADIRU_SIZE_CHECK_(type, size) _Static_assert(sizeof(type) == (size), #type " has its documented size")
 #endif
+
+/* Records with pointer-sized fields have their documented size where
+ * pointers are 4 bytes; they grow on 64-bit builds. */
+#if UINTPTR_MAX == 0xFFFFFFFFu
 VADIRU_SIZE_CHECK_(ErrorInfoEx, 40);
 VADIRU_SIZE_CHECK_(PlayPos, 12);
 VADIRU_SIZE_CHECK_(PlayProperties, 28);
 VADIRU_SIZE_CHECK_(PlayStatus, 32);
-#undef VADIRU_SIZE_CHECK_
 #endif
 
 /* ---- session --------------------------------------------------------------- */
@@ -303,11 +305,11 @@ typedef struct ClipInfo {
     AudioStreamInfo audio;
 } ClipInfo;
 
-#ifdef __cplusplus
-static_assert(sizeof(ClipInfo) == 400, "ClipInfo has its documented size");
-#else
-_Static_assert(sizeof(ClipInfo) == 400, "ClipInfo has its documented size");
-#endif
+VADIRU_SIZE_CHECK_(AviMainHeader, 56);
+VADIRU_SIZE_CHECK_(VideoFormat, 44);
+VADIRU_SIZE_CHECK_(AudioFormat, 20);
+VADIRU_SIZE_CHECK_(ClipInfo, 400);
+#undef VADIRU_SIZE_CHECK_
 
 /* Adds an AVI file to the play list: zkAVIPlay_AddFileEx without a WAV file
  * and without a frame range. */

@@ -191,6 +191,10 @@ struct path_attributes {
 };
 bool query_attributes(const char* path, path_attributes& out);
 bool query_free_space(const char* path, uint64_t* free_bytes);
+// The sector size of the disk the path lies on; unknown_sector_size when no
+// device says (the largest sector size in use, so unbuffered access still
+// lines up).
+constexpr uint32_t unknown_sector_size = 4096;
 uint32_t query_sector_size(const char* path);
 char path_separator();
 

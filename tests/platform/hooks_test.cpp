@@ -147,7 +147,7 @@ TEST_P(Hooks, FromThenOnEveryCallFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, Hooks, ::testing::ValuesIn(hooked_calls()),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         vadiru_test::named_case{});
 
 // Writes of whole sectors to a capture file, as capture makes them.
 class WriteHooks : public ::testing::Test {

@@ -321,8 +321,8 @@ TEST_P(TimedWaits, WithTimeoutZeroOnlyLook)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TimedWaits, ::testing::ValuesIn(timed_waits),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         vadiru_test::named_case{});
 INSTANTIATE_TEST_SUITE_P(Kinds, ReleasableWaits, ::testing::ValuesIn(releasable_waits()),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         vadiru_test::named_case{});
 
 } // namespace

@@ -42,6 +42,21 @@ using ini_entries = std::vector<std::pair<std::string, std::string>>;
 ini_entries ini_section(const char* file, const char* section);
 std::optional<std::string> ini_value(const char* file, const char* section, const char* key);
 
+// ---- names of parameterised tests ---------------------------------------------
+
+// A test name from any text: letters and digits kept, every other run of
+// characters one '_', none at the ends.
+std::string case_name(const std::string& text);
+
+// Names each case of a parameterised test by its member `name`:
+// INSTANTIATE_TEST_SUITE_P(Cases, Suite, ::testing::ValuesIn(cases), vadiru_test::named_case{}).
+struct named_case {
+    template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& test) const
+    {
+        return case_name(test.param.name);
+    }
+};
+
 // ---- the test clock ----------------------------------------------------------
 
 // Returns once n timed waits measure their timeout on the test clock
