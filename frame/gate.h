@@ -22,9 +22,9 @@ extern uint32_t dwNestedCalls;
 bool GateCreate();
 void GateClose();
 
-// false when the gate could not be taken: within timeout::gate_wait (reported with
-// loc_gate_busy, naming the function), the wait failed, or attach never made
-// the gate. The call must then fail without running its body and without
+// false when the gate could not be taken: within timeout::gate_wait
+// (reported with loc_gate_busy, naming the function), the wait failed, or
+// attach never made the gate. The call must then fail without running its body and without
 // GateLeave.
 bool GateEnter(uint32_t caller, const char* function);
 void GateLeave();

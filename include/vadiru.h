@@ -125,7 +125,8 @@ static inline const char* vadiru_error_name(uint32_t code)
 
 /* ---- records ---------------------------------------------------------------
  * Fields that hold an address, a handle or a function pointer are
- * pointer-sized; on 32-bit targets every record has its documented size. */
+ * pointer-sized; on 32-bit targets every record has the size a 32-bit host
+ * compiles against, as the checks below hold. */
 
 /* The most recent report. dwError and dwLocation describe it; the detail
  * fields hold what the reporting site added and are never cleared. */
@@ -177,13 +178,13 @@ typedef struct PlayStatus {
 } PlayStatus;
 
 #ifdef __cplusplus
-#define VADIRU_SIZE_CHECK_(type, size) static_assert(sizeof(type) == (size), #type " has its documented size")
+#define VADIRU_SIZE_CHECK_(type, size) static_assert(sizeof(type) == (size), #type " has the size hosts compile against")
 #else
-#define VADIRU_SIZE_CHECK_(type, size) _Static_assert(sizeof(type) == (size), #type " has its documented size")
+#define VADIRU_SIZE_CHECK_(type, size) _Static_assert(sizeof(type) == (size), #type " has the size hosts compile against")
 #endif
 
-/* Records with pointer-sized fields have their documented size where
- * pointers are 4 bytes; they grow on 64-bit builds. */
+/* Records with pointer-sized fields have these sizes where pointers are
+ * 4 bytes; they grow on 64-bit builds. */
 #if UINTPTR_MAX == 0xFFFFFFFFu
 VADIRU_SIZE_CHECK_(ErrorInfoEx, 40);
 VADIRU_SIZE_CHECK_(PlayPos, 12);
