@@ -7,6 +7,8 @@
 // later runs: 32x24 frames, 22050 Hz audio, about 400 MB.
 #include "bench/bench_support.h"
 #include "media/play_list.h"
+#include "platform/harness.h"
+#include "platform/platform.h"
 #include "vadiru.h"
 
 #include <cstdio>

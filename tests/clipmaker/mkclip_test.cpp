@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                     8, 176, 144, "25/1", 48000, 4800, true},
         mkclip_case{"absolute_index", {"--frames", "6", "--size", "176x144", "--absolute-index"},
                     6, 176, 144, "25/1", 48000, 11520, false}),
-    [](const ::testing::TestParamInfo<mkclip_case>& p) { return std::string(p.param.name); });
+    vadiru_test::named_case{});
 
 struct bad_option {
     std::vector<std::string> args; // after OUT.avi
@@ -243,6 +243,15 @@ TEST(MkclipOptions, BadOptionsAreNamedWithWhatIsAllowedAndWriteNothing)
     run_result none = mkclip({});
     EXPECT_EQ(none.code, 1);
     EXPECT_NE(none.err.find("no output file"), std::string::npos) << none.err;
+}
+
+TEST(MkclipOptions, OptionsGoAnywhere)
+{
+    vadiru_test::isolate();
+    const std::string avi = vadiru_test::scratch_dir() + "/clip.avi";
+    const run_result r = mkclip({"--frames", "2", avi, "--size", "16x16", "--"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(avi));
 }
 
 TEST(MkclipOptions, AFileThatCannotBeWrittenIsNamed)
