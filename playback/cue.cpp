@@ -7,18 +7,21 @@
 #include "board/kdx.h"
 #include "board/ovl.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 #include "media/index_window.h"
 #include "playback/audio_feed.h"
 #include "playback/cache_reader.h"
 #include "playback/engine_state.h"
 #include "playback/playback_thread.h"
 #include "playback/ring.h"
-#include "playback/timing.h"
 
 namespace {
 
 constexpr uint16_t overlay_mode = 2;
 constexpr uint32_t still_polls = 149;
+constexpr uint32_t board_poll_ms = 10;
+constexpr uint32_t still_settle_ms = 80; // the still stays on screen once shown
+constexpr uint32_t cue_settle_ms = 150;
 
 constexpr uint32_t loc_no_item = 101;
 constexpr uint32_t loc_still_add = 103;
@@ -64,7 +67,7 @@ void reset_queues(PlayListEntry& e)
 bool still_done(VideoBufferHeader& slot)
 {
     for (uint32_t i = 0; i < still_polls; ++i) {
-        plat::sleep_ms(EngineTimeout(engine_timeout::poll));
+        plat::sleep_ms(board_poll_ms);
         kdx_UpdateBuffer(hDecoder, &slot);
         if ((slot.dwFlags & kdx_buffer_done) != 0)
             return true;
@@ -93,7 +96,7 @@ uint32_t show_still(PlayListEntry& e)
     ResourceSet(res_stream);
     if (!still_done(slot))
         return fail(loc_still_late, VADIRU_ERR_DRIVER);
-    plat::sleep_ms(EngineTimeout(engine_timeout::still_settle));
+    plat::sleep_ms(still_settle_ms);
     if (kdx_Decoder_StreamStop(hDecoder) == 0)
         return fail(loc_still_stop, VADIRU_ERR_DRIVER);
     ResourceClear(res_stream);
@@ -138,7 +141,7 @@ uint32_t CueFirstFrame()
     set_status(e);
     if (const uint32_t err = prefill(e))
         return err;
-    plat::sleep_ms(EngineTimeout(engine_timeout::cue_settle));
+    plat::sleep_ms(cue_settle_ms);
     if (plat::window_exists(playProperties.hWnd) && hOverlay == 0)
         plat::window_fill_black(playProperties.hWnd);
     return 0;

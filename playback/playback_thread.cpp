@@ -3,6 +3,7 @@
 #include "board/kdx.h"
 #include "board/ovl.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 #include "frame/state.h"
 #include "media/index_window.h"
 #include "playback/audio_feed.h"
@@ -13,7 +14,6 @@
 #include "playback/events.h"
 #include "playback/release.h"
 #include "playback/ring.h"
-#include "playback/timing.h"
 
 #include <cstdlib>
 
@@ -31,6 +31,7 @@ namespace {
 constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
 constexpr uint32_t idle_pause_ms = 5;
+constexpr uint32_t board_poll_ms = 10;
 constexpr uint32_t play_in_progress_poll_ms = 100;
 constexpr uint32_t play_in_progress_grace_ms = 50;
 
@@ -78,20 +79,20 @@ void refill_after_switch()
 void drain_at_end()
 {
     const uint32_t start = plat::tick_count();
-    while (bRunning && kdx_Decoder_StillPlaying(hDecoder) != 0 && plat::tick_count() - start < EngineTimeout(engine_timeout::end_of_list))
-        plat::sleep_ms(EngineTimeout(engine_timeout::poll));
+    while (bRunning && kdx_Decoder_StillPlaying(hDecoder) != 0 && plat::tick_count() - start < timeout_ms(timeout::play_drain))
+        plat::sleep_ms(board_poll_ms);
     if (!bAudio)
         return;
     uint32_t queued_bytes = 0;
     for (uint32_t i = 0, k = dwAudioHead; i < dwAudioQueued; ++i, k = (k + 1) % audio_buffer_count)
         queued_bytes += pAudioHdrs[k].dwBytesFilled;
     const uint32_t rate = std::max<uint32_t>(playList[0].file.wfx.nAvgBytesPerSec, 1);
-    const uint32_t limit = static_cast<uint32_t>(uint64_t{queued_bytes} * 1000 / rate) + EngineTimeout(engine_timeout::audio_margin);
+    const uint32_t limit = static_cast<uint32_t>(uint64_t{queued_bytes} * 1000 / rate) + timeout_ms(timeout::play_drain);
     const uint32_t audio_start = plat::tick_count();
     while (bRunning && dwAudioQueued > 0 && plat::tick_count() - audio_start < limit) {
         RetireAudio();
         if (dwAudioQueued > 0)
-            plat::sleep_ms(EngineTimeout(engine_timeout::poll));
+            plat::sleep_ms(board_poll_ms);
     }
 }
 
@@ -251,7 +252,7 @@ void end_thread()
 
 bool watchdog_fired()
 {
-    return plat::tick_count() - dwLastFrameTick.load() > EngineTimeout(engine_timeout::watchdog);
+    return plat::tick_count() - dwLastFrameTick.load() > timeout_ms(timeout::play_watchdog);
 }
 
 void feed()

@@ -3,6 +3,7 @@
 #include "board/kdx.h"
 #include "board/ovl.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 #include "frame/settings.h"
 #include "frame/state.h"
 #include "media/play_list.h"
@@ -14,7 +15,6 @@
 #include "playback/events.h"
 #include "playback/playback_thread.h"
 #include "playback/release.h"
-#include "playback/timing.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ constexpr uint32_t terminated_exit_code = 0xFFFFFFFF;
 // drains, Play's return); this only keeps a broken board from hanging the host.
 constexpr uint32_t ending_wait_ms = 30000;
 
+constexpr uint32_t board_poll_ms = 10;
 constexpr uint32_t loc_thread_create = 337; // no location of its own in the tables: the next free one
 
 void close_thread_handle()
@@ -117,7 +118,7 @@ void end_thread_after_stop()
     if (hPlayThread == nullptr)
         return;
     if (plat::thread_exit_code(hPlayThread) == plat::still_active &&
-        plat::thread_wait(hPlayThread, EngineTimeout(engine_timeout::stop_wait)) != plat::wait_result::acquired &&
+        plat::thread_wait(hPlayThread, timeout_ms(timeout::play_thread_end)) != plat::wait_result::acquired &&
         bThreadAlive.load(std::memory_order_acquire) != 0) {
         plat::thread_terminate(hPlayThread, terminated_exit_code);
         bThreadAlive = 0;
@@ -169,8 +170,8 @@ void DrainDecoder()
     if (bAudio)
         kdx_AudioPlay_Start(hAudioOut);
     const uint32_t start = plat::tick_count();
-    while (kdx_Decoder_StillPlaying(hDecoder) != 0 && plat::tick_count() - start < EngineTimeout(engine_timeout::drain))
-        plat::sleep_ms(EngineTimeout(engine_timeout::poll));
+    while (kdx_Decoder_StillPlaying(hDecoder) != 0 && plat::tick_count() - start < timeout_ms(timeout::play_stop_drain))
+        plat::sleep_ms(board_poll_ms);
     kdx_Decoder_StreamReset(hDecoder);
     kdx_Decoder_StreamStop(hDecoder);
     if (bAudio) {

@@ -9,7 +9,7 @@
 #include "media/play_list.h"
 #include "platform/hooks.h"
 #include "playback/engine_state.h"
-#include "playback/timing.h"
+#include "frame/timeouts.h"
 
 #include <algorithm>
 
@@ -40,8 +40,8 @@ class PlaybackFailure : public EngineTest, public ::testing::WithParamInterface<
 protected:
     void TearDown() override
     {
-        SetEngineTimeout(engine_timeout::watchdog, 0);
-        SetEngineTimeout(engine_timeout::stop_wait, 0);
+        set_timeout(timeout::play_watchdog, 5000);
+        set_timeout(timeout::play_thread_end, 2000);
         plat::hooks::clear_failures();
         EngineTest::TearDown();
     }
@@ -69,7 +69,7 @@ protected:
 
 TEST_P(PlaybackFailure, EndsWithTheErrorEventAndReleasesEverything)
 {
-    SetEngineTimeout(engine_timeout::watchdog, 300);
+    set_timeout(timeout::play_watchdog, 300);
     ASSERT_TRUE(add({{small_clip("a", 60, 0)}, {small_clip("b", 60, 100)}}));
     sim(GetParam().sim_name, GetParam().sim_value);
     play_into_error();
@@ -105,7 +105,7 @@ TEST_F(PlaybackError, AReadErrorInTheMiddleOfAClipEndsPlayback)
 // The thread is parked for good by Pause; Stop then has to terminate it.
 TEST_F(PlaybackError, AfterStopTerminatedTheThreadPlayIsRefusedAsNotPrepared)
 {
-    SetEngineTimeout(engine_timeout::stop_wait, 100);
+    set_timeout(timeout::play_thread_end, 100);
     sim("KDXSIM_SPEED", "realtime");
     ASSERT_TRUE(add({{small_clip("a", 250, 0)}}));
     ASSERT_TRUE(prepare());
