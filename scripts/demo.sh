@@ -19,9 +19,19 @@ export KDXSIM_SPEED="${KDXSIM_SPEED:-max}"
 echo "== vadiru config"
 "$bin/vadiru" config
 
-echo "== vadiru mkclip: two short clips of one format, to play back to back"
+echo "== vadiru mkclip: three short clips of one format, to play back to back"
 "$bin/vadiru" mkclip "$work/clip1.avi" --frames 50 --size 720x576 --fps 25 --fields 2 --audio 48000
-"$bin/vadiru" mkclip "$work/clip2.avi" --frames 40 --size 720x576 --fps 25 --fields 2 --audio 48000 --absolute-index
+"$bin/vadiru" mkclip "$work/clip2.avi" --frames 40 --size 720x576 --fps 25 --fields 2 --audio 48000 --wav "$work/clip2.wav"
+"$bin/vadiru" mkclip "$work/clip3.avi" --frames 60 --size 720x576 --fps 25 --fields 2 --audio 48000 --absolute-index
 
 echo "== vadiru info: what the library reads from the first clip"
 "$bin/vadiru" info "$work/clip1.avi"
+
+echo "== vadiru play: interleaved sound, sound from a WAV file, and frames 10 to 34 of the third"
+cat > "$work/list.txt" <<LIST
+# one clip a line: PATH [wav=PATH] [start=N|Nms] [end=N|Nms]
+"$work/clip1.avi"
+"$work/clip2.avi" wav="$work/clip2.wav"
+"$work/clip3.avi" start=10 end=34
+LIST
+"$bin/vadiru" play --speed "${DEMO_SPEED:-realtime}" --trace "$work/trace" --list "$work/list.txt"
