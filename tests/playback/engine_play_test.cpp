@@ -4,6 +4,8 @@
 
 #include "board/sim/kdxsim.h"
 
+#include <algorithm>
+
 namespace engine_test {
 namespace {
 
@@ -54,6 +56,9 @@ const gapless_case gapless_cases[] = {
          return std::vector<clip>{sound_seconds(interleaved("a", 25, 0), 0.5), sound_seconds(interleaved("b", 20, 100), 2.0),
                                   sound_seconds(with_wav("c", 25, 200), 0.62)};
      }},
+    // The WAV cache cannot hold its whole sound: the first fill still reads the
+    // AVI data up to the last block, so that the still frame is there.
+    {"WavLongerThanItsCache", [] { return std::vector<clip>{with_wav("a", 250, 0), interleaved("b", 10, 100)}; }},
     {"NtscAfterThirty",
      [] {
          clip a = interleaved("a", 15, 0);
@@ -82,6 +87,19 @@ TEST_P(Gapless, TheTraceHoldsEveryFrameAndSoundByteOnceInOrder)
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(played.size(), expected.size());
     EXPECT_TRUE(played == expected);
+}
+
+// Without sound in the list (its first clip has none) a WAV file is not read:
+// its cache would never drain and the picture would stall.
+TEST_F(EngineTest, AWavClipInASilentListPlaysItsPicture)
+{
+    clip silent{small_clip("a", 12, 0)};
+    silent.spec.audio_rate = 0;
+    ASSERT_TRUE(add({silent, with_wav("b", 14, 100)}));
+    play_to_end();
+    EXPECT_EQ(played_frames(), expected_frames());
+    const auto seen = events();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), PLAYEV_ERROR), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, Gapless, ::testing::ValuesIn(gapless_cases),
