@@ -15,13 +15,21 @@ constexpr uint32_t loc_gate_busy = 1000;
 constexpr uint32_t loc_gate_failed = 1001;
 constexpr uint32_t loc_gate_missing = 1002; // attach could not create the gate
 
+// Written by attach and detach only, while no export runs; read by every
+// export. Never cleared at process end, where other threads may still wait.
 extern plat::mutex* hGate;
-// Nested calls currently entered; changed only by the gate's owner.
+// Nested calls currently entered. Written and read only by the thread that
+// holds the gate, so the gate's own ordering covers it.
 extern uint32_t dwNestedCalls;
 
 // At attach and detach.
 bool GateCreate();
 void GateClose();
+// At process end: takes the gate for good (waiting as GateEnter does), so
+// that no export body of another thread runs after the process has left the
+// shared record; the gate itself stays, for threads still waiting on it.
+// false when it could not be taken.
+bool GateSeal();
 
 // false when the gate could not be taken: within gate_wait_ms (reported with
 // loc_gate_busy, naming the function), the wait failed, or attach never made

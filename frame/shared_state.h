@@ -17,7 +17,9 @@ struct SharedState {
 };
 static_assert(sizeof(SharedState) == 16, "the shared record is 16 bytes");
 
-// Null until attach has mapped the record. Touch it only under SharedLock.
+// Null until attach has mapped the record. The pointer is written by attach
+// and detach only (never at process end); the record behind it is touched
+// only under SharedLock, by any thread.
 extern SharedState* pShared;
 
 // Creates or joins the record and counts this process in; returns the
@@ -25,6 +27,13 @@ extern SharedState* pShared;
 uint32_t SharedAttach();
 // Counts this process out and closes what SharedAttach obtained.
 void SharedDetach();
+// At process end, with other threads possibly still running: counts this
+// process out and gives the names up, but keeps the view and the mutex
+// usable (the system takes them with the process).
+void SharedLeave();
+// Both do nothing in a process that did not attach itself: a forked child
+// shares its parent's handles and locks, and the record stays the parent's.
+bool SharedAttachedHere();
 
 void SharedLock();
 void SharedUnlock();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,25 @@ size_t profile_get_string(const char* file, const char* section, const char* key
                           const char* default_value, char* out, size_t out_size);
 // value == nullptr deletes the key.
 bool profile_write_string(const char* file, const char* section, const char* key, const char* value);
+
+// One read-modify-write of a profile file: the calls of the editor run under
+// the file's lock, which every profile call of every process takes, so that
+// no other writer comes between a read and the writes that depend on it (a
+// log's "LastLine" and its line).
+class profile_editor {
+public:
+    // As profile_get_int / profile_write_string, on the file as it stands
+    // inside the lock.
+    virtual uint32_t get_int(const char* section, const char* key, int32_t default_value) = 0;
+    virtual bool write_string(const char* section, const char* key, const char* value) = 0;
+
+protected:
+    ~profile_editor() = default;
+};
+// false when the changed file could not be written back at the end (POSIX
+// writes all changes at once, Win32 each as it is made); a write that failed
+// by itself has already said so through write_string.
+bool profile_update(const char* file, const std::function<void(profile_editor&)>& change);
 // Where the profile files live, and the full path of one of them.
 std::string profile_directory();
 std::string profile_path(const char* file);
@@ -110,6 +130,9 @@ named_mutex* named_mutex_create(const char* name);
 bool named_mutex_lock(named_mutex* mutex);
 void named_mutex_unlock(named_mutex* mutex);
 void named_mutex_close(named_mutex* mutex);
+// At process end: gives the name up as close does, but the mutex stays
+// usable by threads still running in the process.
+void named_mutex_close_at_exit(named_mutex* mutex);
 
 // ---- in-process mutex --------------------------------------------------------
 
@@ -200,3 +223,5 @@ void device_close(device* d);
 // destructor) calls these; exports/ defines them.
 void vadiru_process_attach(plat::module_handle module);
 void vadiru_process_detach();
+// The process is ending while other threads may still run inside the library.
+void vadiru_process_exit();
