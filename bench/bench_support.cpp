@@ -2,6 +2,7 @@
 
 #include "clipmaker/clip.h"
 #include "frame/errors.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "vadiru.h"
 

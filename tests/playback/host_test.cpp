@@ -1,6 +1,7 @@
 // The shared library as a host loads it, preparing and releasing a list.
 #include "fixtures/avi_fixture.h"
 #include "fixtures/riff_bytes.h"
+#include "platform/harness.h"
 #include "support/vadiru_test.h"
 
 #include <filesystem>
