@@ -4,6 +4,17 @@
 #include "capture/capture_waits.h"
 #include "frame/errors.h"
 
+namespace {
+
+std::atomic<CaptureFileWriter::WriteObserver> write_observer{nullptr};
+
+} // namespace
+
+void CaptureFileWriter::SetWriteObserver(WriteObserver observer)
+{
+    write_observer = observer;
+}
+
 CaptureFileWriter::~CaptureFileWriter()
 {
     if (bFileOpen && !Close() && hFile != nullptr) {
@@ -69,6 +80,8 @@ uint32_t CaptureFileWriter::Open(const char* name)
 
 uint32_t CaptureFileWriter::WriteFile(const uint8_t* data, uint32_t length)
 {
+    if (WriteObserver observer = write_observer.load(std::memory_order_relaxed))
+        observer(length, data == pBlock);
     uint32_t written = 0;
     if (!plat::file_write(hFile, data, length, &written)) {
         dwSysError = plat::last_error();

@@ -41,6 +41,11 @@ public:
     uint32_t SysError() const { return dwSysError; }
     void Wake();
 
+    // Test seam: sees every system write (its length, and whether it comes
+    // from the staging block) before it is made. Null: none.
+    using WriteObserver = void (*)(uint32_t length, bool from_block);
+    static void SetWriteObserver(WriteObserver observer);
+
     // The largest piece of the threaded mode's system writes.
     void SetThreadedBlock(uint32_t size) { dwThreadBlock = size; }
 
