@@ -20,6 +20,7 @@ constexpr command commands[] = {
     {"config", cmd_config, true, "where the configuration lives, and every setting in force"},
     {"mkclip", cmd_mkclip, false, "writes a Motion-JPEG test clip (AVI, optionally a WAV file)"},
     {"info", cmd_info, true, "what a clip holds, as the library reads it (--json for JSON)"},
+    {"capture", cmd_capture, true, "captures from the simulated encoder into numbered AVI files"},
 };
 
 void print_help(std::FILE* out)
