@@ -13,7 +13,10 @@ export VADIRU_PROFILE_DIR="$work/profile" VADIRU_SHM_PREFIX="vadiru-kill-$$-"
 pid=$!
 # Kill once a few files are finished, while the next one is written.
 for _ in $(seq 1 600); do
-  [ "$(ls "$work/cap" | wc -l)" -ge 4 ] && break
+  newest=$(ls "$work/cap" | sort | tail -n 1)
+  if [ "$(ls "$work/cap" | wc -l)" -ge 4 ] && [ "$(stat -c %s "$work/cap/$newest")" -gt 70000 ]; then
+    break
+  fi
   sleep 0.05
 done
 kill -9 "$pid"
