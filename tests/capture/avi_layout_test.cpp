@@ -105,7 +105,7 @@ protected:
             EXPECT_EQ(v.fourcc(f.idx1 + t), "QUIB");
             EXPECT_EQ(f.idx1 + IndexPieceLength(entries * 16, sector), v.size());
         }
-        RecordProperty("odd_chunks", int(odd));
+        EXPECT_GT(odd, 0u); // the simulated encoder's frames have both parities
     }
     uint32_t sector = 0;
 };

@@ -6,6 +6,7 @@
 #include "clipmaker/riff_view.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 
@@ -136,6 +137,9 @@ TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
     clip_test::riff_view v(files[0].szName);
     ASSERT_TRUE(v.loaded());
     EXPECT_EQ(v.u32(4), 0u); // the provisional header
+    // Everything the writer accepted is in the file already.
+    EXPECT_EQ(v.size(), status().dwFileBytes);
+    EXPECT_GT(v.size(), 4096u);
 }
 
 TEST_F(CaptureFlow, OneCapturePerPreparation)
