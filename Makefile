@@ -2,7 +2,7 @@
 # make test   installs, builds every target, runs every test (Linux, sanitizers, Windows under Wine)
 # make build  builds the Linux and the Windows targets
 # make fuzz   builds the libFuzzer targets (clang) and runs both at once for FUZZ_SECONDS (60)
-# make bench  times AddFile of a one-hour clip against ffprobe
+# make bench  times AddFile of a one-hour clip against ffprobe, and capture's writes against dd
 
 JOBS   ?= $(shell nproc)
 CTEST  := ctest --output-on-failure --timeout 300 -j $(JOBS)
@@ -56,6 +56,7 @@ fuzz: deps build-fuzz
 
 bench: deps build-linux
 	$(LINUX)/bin/addfile_bench $(LINUX)/bench-data
+	$(LINUX)/bin/capture_bench $(LINUX)/bench-data
 
 demo: deps build-linux
 	scripts/demo.sh $(LINUX)/bin
