@@ -12,9 +12,11 @@ bool PathRoot(const char* path, char (&root)[path_root_size])
         std::strcpy(root, path);
         return true;
     }
+    // Windows takes '/' for '\\' too.
     for (uint32_t i = 0; i < 10 && path[i] != '\0'; ++i) {
-        if (path[i] == '\\') {
-            std::memcpy(root, path, i + 1);
+        if (path[i] == '\\' || path[i] == '/') {
+            std::memcpy(root, path, i);
+            root[i] = '\\';
             root[i + 1] = '\0';
             return true;
         }

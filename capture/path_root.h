@@ -1,5 +1,6 @@
 // The root of a capture directory: on Windows the drive ("D:\" of
-// "D:\capture\day1", found within the first ten characters); where names use
+// "D:\capture\day1" or "D:/capture/day1", found within the first ten
+// characters); where names use
 // '/', the directory itself, whose file system the disk queries find. Paths
 // of neither form (a relative path, a name without a drive) have no root.
 #pragma once

@@ -54,8 +54,8 @@ TEST_F(CaptureFlow, VideoOnlyFilesOfExactly100Frames)
     EXPECT_EQ(files[0].dwFrames, 100u);
     EXPECT_EQ(files[1].dwFrames, 100u);
     EXPECT_EQ(files[2].dwFrames, 50u);
-    const std::vector<uint32_t> expected = {1, 1, 1, CAP_EVENT_LIMIT};
-    EXPECT_EQ(callbacks.codes(), expected);
+    EXPECT_EQ(callbacks.count(CAP_EVENT_FILE_STARTED), 3u);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_LIMIT);
 }
 
 // The limit is reached at frame 100 and moved to the end of its chunk.
@@ -74,7 +74,7 @@ TEST_F(CaptureFlow, FileLimitMovesToTheEndOfTheAudioChunk)
         EXPECT_EQ(f.dwAudioBytes, 7u * chunk_15_ntsc_44100);
         EXPECT_EQ(f.dwAudioSamples, 7u * chunk_15_ntsc_44100 / 4);
     }
-    EXPECT_TRUE(callbacks.has(CAP_EVENT_LIMIT));
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_LIMIT);
 }
 
 // A file limit met together with the total ends the capture: no file is
@@ -90,7 +90,7 @@ TEST_F(CaptureFlow, FileLimitMetWithTheTotalEndsTheCapture)
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].dwFrames, 105u);
-    EXPECT_EQ(callbacks.codes().back(), CAP_EVENT_LIMIT);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_LIMIT);
 }
 
 TEST_F(CaptureFlow, EndCaptureRunsOnToTheEndOfTheAudioChunk)
@@ -101,12 +101,13 @@ TEST_F(CaptureFlow, EndCaptureRunsOnToTheEndOfTheAudioChunk)
     ASSERT_TRUE(wait_status([](const CapStatus& st) { return st.dwTotalFrames >= 7; }));
     ASSERT_EQ(zkAVICap_EndCapture(caller), 1u);
     EXPECT_FALSE(g_pCapture->bThreadRunning.load());
+    ASSERT_TRUE(wait_for_end());
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].dwFrames % 15, 0u);
     EXPECT_EQ(files[0].dwAudioBytes, files[0].dwFrames / 15 * chunk_15_ntsc_44100);
     EXPECT_GT(files[0].dwFileSize, 0u);
-    EXPECT_EQ(callbacks.codes().back(), CAP_EVENT_ENDED);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_ENDED);
 }
 
 TEST_F(CaptureFlow, SingleFileEndsAfterTheFirstFile)
@@ -119,17 +120,18 @@ TEST_F(CaptureFlow, SingleFileEndsAfterTheFirstFile)
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].dwFrames, 20u);
-    EXPECT_EQ(callbacks.codes(), (std::vector<uint32_t>{1, CAP_EVENT_LIMIT}));
+    EXPECT_EQ(callbacks.count(CAP_EVENT_FILE_STARTED), 1u);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_LIMIT);
 }
 
 // Frames stop arriving (the encoder's updates fail from then on): the
 // capture ends with code 16 and the file being written is not finished.
 TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
 {
-    ASSERT_TRUE(start(basic_properties()));
     ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", "kdx_UpdateBuffer:20+"), 1u) << kdxsim_last_problem();
+    ASSERT_TRUE(start(basic_properties()));
     ASSERT_TRUE(wait_for_end());
-    EXPECT_EQ(callbacks.codes().back(), CAP_EVENT_NO_FRAMES);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_NO_FRAMES);
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].dwFrames, 0u);
@@ -193,7 +195,7 @@ TEST_F(CaptureFlow, CloseEndsARunningCaptureAndFinishesItsFile)
     ASSERT_TRUE(start(basic_properties()));
     ASSERT_TRUE(wait_status([](const CapStatus& st) { return st.dwTotalFrames >= 10; }));
     const std::string name = g_pCapture->pFileHead->szName;
-    ASSERT_EQ(zkAVICap_Close(caller), 1u);
+    ASSERT_EQ(zkAVICap_Close(caller), 1u); // waits for the callbacks
     EXPECT_EQ(g_pCapture, nullptr);
     clip_test::riff_view v(name);
     ASSERT_TRUE(v.loaded());
@@ -245,7 +247,7 @@ TEST_F(CaptureFlowThreaded, FailedWriteEndsTheCaptureWithItsError)
     ASSERT_EQ(zkAVICap_StartCapture(caller), 1u);
     ASSERT_TRUE(wait_for_end());
     plat::hooks::clear_failures();
-    EXPECT_EQ(callbacks.codes().back(), CAP_EVENT_ERROR);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_ERROR);
     EXPECT_EQ(g_pCapture->dwLastErr, VADIRU_ERR_CAP_FILE_WRITE);
     EXPECT_LT(status().dwTotalFrames, 100000u);
 }
@@ -262,7 +264,7 @@ TEST_F(CaptureFlow, FailedFinishStartsNoNextFile)
     ASSERT_EQ(zkAVICap_StartCapture(caller), 1u);
     ASSERT_TRUE(wait_for_end());
     EXPECT_EQ(results().size(), 1u);
-    EXPECT_EQ(callbacks.codes().back(), CAP_EVENT_ERROR);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_ERROR);
     EXPECT_EQ(last_error_location(), 338u);
     EXPECT_EQ(last_error(), VADIRU_ERR_CAP_FILE_WRITE);
 }

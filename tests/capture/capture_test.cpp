@@ -40,6 +40,23 @@ std::vector<uint32_t> callback_log::codes() const
     return out;
 }
 
+uint32_t callback_log::count(uint32_t code) const
+{
+    uint32_t n = 0;
+    for (uint32_t c : codes())
+        n += c == code;
+    return n;
+}
+
+uint32_t callback_log::end_code() const
+{
+    for (uint32_t c : codes()) {
+        if (c != CAP_EVENT_FILE_STARTED)
+            return c;
+    }
+    return 0;
+}
+
 bool callback_log::has(uint32_t code) const
 {
     for (uint32_t c : codes()) {
@@ -124,7 +141,8 @@ std::string CaptureTest::dir(const std::string& name)
 ::testing::AssertionResult CaptureTest::wait_for_end()
 {
     for (int i = 0; i < 6000; ++i) {
-        if (!g_pCapture->bThreadRunning.load())
+        const bool delivered = current_log.load() == nullptr || callbacks.end_code() != 0;
+        if (!g_pCapture->bThreadRunning.load() && delivered)
             return ::testing::AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

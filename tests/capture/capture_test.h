@@ -23,6 +23,9 @@ struct callback_log {
     std::vector<uint32_t> codes() const;
     void add(uint32_t code);
     bool has(uint32_t code) const;
+    uint32_t count(uint32_t code) const;
+    // The code that ended the capture (any but 1), or 0 while none came.
+    uint32_t end_code() const;
 
 private:
     mutable std::atomic<uint32_t> count_{0};
@@ -42,7 +45,8 @@ protected:
     // Properties, preparation and start; false (with a message) on failure.
     ::testing::AssertionResult prepare(const CapProperties& props);
     ::testing::AssertionResult start(const CapProperties& props);
-    // Waits until the capture thread has ended (at most 60 s).
+    // Waits until the capture thread has ended and, with the test's callback
+    // set, its end code has been delivered (at most 60 s).
     ::testing::AssertionResult wait_for_end();
     // The results after a capture.
     std::vector<CapFileResult> results();

@@ -77,7 +77,7 @@ TEST_F(SmallVolume, CaptureMovesToTheNextDirectory)
     EXPECT_EQ(std::filesystem::path(files[1].szName).parent_path().string(), other);
     for (const CapFileResult& f : files)
         expect_finished(f);
-    EXPECT_EQ(callbacks.codes().back(), CAP_EVENT_LIMIT);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_LIMIT);
 }
 
 // Something else fills the volume while capture writes: the capture ends,
@@ -99,7 +99,7 @@ TEST_F(SmallVolume, DiskFilledByOthersEndsTheCaptureKeepingFinishedFiles)
         }
     }
     ASSERT_TRUE(wait_for_end());
-    const uint32_t code = callbacks.codes().back();
+    const uint32_t code = callbacks.end_code();
     EXPECT_TRUE(code == CAP_EVENT_ERROR || code == CAP_EVENT_NO_ROOM) << code;
     if (code == CAP_EVENT_ERROR) {
         EXPECT_EQ(g_pCapture->dwLastErr, VADIRU_ERR_CAP_FILE_WRITE);

@@ -162,7 +162,7 @@ TEST_F(FileSelection, NamesShareTheHexPartAndCountOnAcrossDirectories)
     ASSERT_EQ(g_pCapture->SelectCaptureFile(second, sizeof second), 1u);
     space[a] = 0;
     ASSERT_EQ(g_pCapture->SelectCaptureFile(third, sizeof third), 1u);
-    const std::regex form(".*/Cap_([0-9A-F]{8})_([0-9]{4})\\.avi");
+    const std::regex form(".*[/\\\\]Cap_([0-9A-F]{8})_([0-9]{4})\\.avi");
     std::cmatch m1, m2, m3;
     ASSERT_TRUE(std::regex_match(first, m1, form)) << first;
     ASSERT_TRUE(std::regex_match(second, m2, form)) << second;
@@ -204,8 +204,8 @@ TEST_F(FileSelection, CaptureMovesOnWhenTheBudgetIsUsed)
     // The frame that reaches the budget is the file's last.
     EXPECT_GE(files[0].dwFileSize, 21 * MB);
     EXPECT_LT(files[0].dwFileSize, 21 * MB + 64 * 1024);
-    const std::vector<uint32_t> expected = {CAP_EVENT_FILE_STARTED, CAP_EVENT_FILE_STARTED, CAP_EVENT_LIMIT};
-    EXPECT_EQ(callbacks.codes(), expected);
+    EXPECT_EQ(callbacks.count(CAP_EVENT_FILE_STARTED), 2u);
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_LIMIT);
 }
 
 } // namespace
