@@ -37,6 +37,10 @@ TEST_F(CapturePaths, RefusalsNameWhatIsWrong)
         {folder, 4096, 341, VADIRU_ERR_CAP_RESERVE_RANGE},
     };
     for (const row& r : rows) {
+        // On Windows the text before the first separator is the drive; the
+        // drive type query answers for it.
+        if (r.path == "relative/dir" && plat::path_separator() != '/')
+            continue;
         EXPECT_EQ(zkAVICap_AddCapturePath(caller, r.path.c_str(), r.reserve), 0u) << r.path;
         EXPECT_EQ(last_error_location(), r.loc) << r.path;
         EXPECT_EQ(last_error(), r.err) << r.path;
@@ -72,6 +76,15 @@ TEST_F(CapturePaths, NeedsAnInitialisedLibraryAndAnOpenSession)
     EXPECT_EQ(last_error(), VADIRU_ERR_CAP_NOT_INITIALISED);
 }
 
+TEST_F(CapturePaths, NoDirectoryMeansStartFailsAndUnprepares)
+{
+    ASSERT_TRUE(prepare(basic_properties()));
+    EXPECT_EQ(zkAVICap_StartCapture(caller), 0u);
+    EXPECT_EQ(last_error_location(), 337u);
+    EXPECT_EQ(last_error(), VADIRU_ERR_NO_DISK_SPACE);
+    EXPECT_EQ(g_pCapture->bPrepared, 0u);
+}
+
 // Free space the test sets per directory, less what capture has written
 // there since.
 std::mutex space_lock;
@@ -100,6 +113,9 @@ protected:
     void SetUp() override
     {
         CapturePaths::SetUp();
+        // The test's directories lie on one drive there, and share its space.
+        if (plat::path_separator() != '/')
+            GTEST_SKIP() << "the free space of a Windows drive is that of all its directories";
         space.clear();
         SetFreeSpaceQuery(test_free_space);
         // The query is taken when the session is made.
@@ -175,14 +191,6 @@ TEST_F(FileSelection, NamesShareTheHexPartAndCountOnAcrossDirectories)
     EXPECT_EQ(std::filesystem::path(third).parent_path().string(), dir("b"));
 }
 
-TEST_F(FileSelection, NoDirectoryMeansStartFailsAndUnprepares)
-{
-    ASSERT_TRUE(prepare(basic_properties()));
-    EXPECT_EQ(zkAVICap_StartCapture(caller), 0u);
-    EXPECT_EQ(last_error_location(), 337u);
-    EXPECT_EQ(last_error(), VADIRU_ERR_NO_DISK_SPACE);
-    EXPECT_EQ(g_pCapture->bPrepared, 0u);
-}
 
 // The first directory has 21 MB above its reserve: its file ends at that
 // budget, and the next goes to the second directory.
