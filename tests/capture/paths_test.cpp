@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <regex>
 
 namespace capture_test {
 namespace {
@@ -178,16 +177,24 @@ TEST_F(FileSelection, NamesShareTheHexPartAndCountOnAcrossDirectories)
     ASSERT_EQ(g_pCapture->SelectCaptureFile(second, sizeof second), 1u);
     space[a] = 0;
     ASSERT_EQ(g_pCapture->SelectCaptureFile(third, sizeof third), 1u);
-    const std::regex form(".*[/\\\\]Cap_([0-9A-F]{8})_([0-9]{4})\\.avi");
-    std::cmatch m1, m2, m3;
-    ASSERT_TRUE(std::regex_match(first, m1, form)) << first;
-    ASSERT_TRUE(std::regex_match(second, m2, form)) << second;
-    ASSERT_TRUE(std::regex_match(third, m3, form)) << third;
-    EXPECT_EQ(m1[1], m2[1]);
-    EXPECT_EQ(m1[1], m3[1]);
-    EXPECT_EQ(m1[2], "0001");
-    EXPECT_EQ(m2[2], "0002");
-    EXPECT_EQ(m3[2], "0003");
+    // "Cap_" 8 upper-case hexadecimal digits "_" 4 decimal digits ".avi"
+    struct parts {
+        std::string hex, number;
+    };
+    auto split = [](const std::string& name) {
+        const std::string file = std::filesystem::path(name).filename().string();
+        const bool form = file.size() == 21 && file.starts_with("Cap_") && file[12] == '_' && file.ends_with(".avi") &&
+                          file.find_first_not_of("0123456789ABCDEF", 4) == 12 &&
+                          file.find_first_not_of("0123456789", 13) == 17;
+        EXPECT_TRUE(form) << name;
+        return form ? parts{file.substr(4, 8), file.substr(13, 4)} : parts{};
+    };
+    const parts p1 = split(first), p2 = split(second), p3 = split(third);
+    EXPECT_EQ(p1.hex, p2.hex);
+    EXPECT_EQ(p1.hex, p3.hex);
+    EXPECT_EQ(p1.number, "0001");
+    EXPECT_EQ(p2.number, "0002");
+    EXPECT_EQ(p3.number, "0003");
     EXPECT_EQ(std::filesystem::path(third).parent_path().string(), dir("b"));
 }
 
