@@ -55,3 +55,19 @@ void vadiru_process_detach()
     SharedDetach();
     GateClose();
 }
+
+// Other threads may still be inside the library: frees, closes and clears
+// nothing they may touch (the system takes it all with the process). Once
+// the gate is sealed no export of theirs runs again, and one that this
+// thread still makes is refused.
+void vadiru_process_exit()
+{
+    // A forked child leaves everything to its parent; its copy of the gate
+    // may even be held by a thread that exists only in the parent.
+    if (!SharedAttachedHere())
+        return;
+    if (GateSeal())
+        bInitialized = 0;
+    dwAttachStatus = attach_process_ended;
+    SharedLeave();
+}

@@ -18,6 +18,11 @@ void GateClose()
     hGate = nullptr;
 }
 
+bool GateSeal()
+{
+    return hGate != nullptr && plat::mutex_lock(hGate, gate_wait_ms) == plat::wait_result::acquired;
+}
+
 bool GateEnter(uint32_t caller, const char* function)
 {
     if ((caller & 0xFFFFu) >= nested_call) {

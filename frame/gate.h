@@ -22,6 +22,11 @@ extern uint32_t dwNestedCalls;
 // At attach and detach.
 bool GateCreate();
 void GateClose();
+// At process end: takes the gate for good (waiting as GateEnter does), so
+// that no export body of another thread runs after the process has left the
+// shared record; the gate itself stays, for threads still waiting on it.
+// false when it could not be taken.
+bool GateSeal();
 
 // false when the gate could not be taken: within gate_wait_ms (reported with
 // loc_gate_busy, naming the function), the wait failed, or attach never made

@@ -10,6 +10,15 @@ constexpr const char* mutex_name = "vaDiru_ShMemExcl";
 
 plat::shared_mapping* mapping = nullptr;
 plat::named_mutex* shared_mutex = nullptr;
+// The process that attached; 0 before attach and after detach.
+uint32_t attached_process = 0;
+
+void count_out()
+{
+    SharedLock();
+    --pShared->dwAttachCount;
+    SharedUnlock();
+}
 
 // Opens or creates the mapping and its mutex. Creation is exclusive, so of
 // two processes attaching at once only one is the creator.
@@ -41,6 +50,7 @@ uint32_t SharedAttach()
     // The creator's record is new and zero-filled, so creator and joiner
     // both only count themselves in: a joiner that got the mutex first is
     // not reset away.
+    attached_process = plat::process_id();
     if (const uint32_t status = open_or_create(); status != attach_ok)
         return status;
     pShared = static_cast<SharedState*>(plat::mapping_map(mapping, sizeof(SharedState)));
@@ -52,12 +62,17 @@ uint32_t SharedAttach()
     return attach_ok;
 }
 
+bool SharedAttachedHere()
+{
+    return attached_process != 0 && attached_process == plat::process_id();
+}
+
 void SharedDetach()
 {
+    if (!SharedAttachedHere())
+        return;
     if (pShared) {
-        SharedLock();
-        --pShared->dwAttachCount;
-        SharedUnlock();
+        count_out();
         plat::mapping_unmap(pShared, sizeof(SharedState));
         pShared = nullptr;
     }
@@ -67,6 +82,18 @@ void SharedDetach()
         plat::named_mutex_close(shared_mutex);
     mapping = nullptr;
     shared_mutex = nullptr;
+    attached_process = 0;
+}
+
+void SharedLeave()
+{
+    if (!SharedAttachedHere() || !pShared)
+        return;
+    count_out();
+    plat::mapping_close(mapping); // pShared, a view of it, stays usable
+    mapping = nullptr;
+    plat::named_mutex_close_at_exit(shared_mutex);
+    attached_process = 0;
 }
 
 void SharedLock()

@@ -25,6 +25,13 @@ extern SharedState* pShared;
 uint32_t SharedAttach();
 // Counts this process out and closes what SharedAttach obtained.
 void SharedDetach();
+// At process end, with other threads possibly still running: counts this
+// process out and gives the names up, but keeps the view and the mutex
+// usable (the system takes them with the process).
+void SharedLeave();
+// Both do nothing in a process that did not attach itself: a forked child
+// shares its parent's handles and locks, and the record stays the parent's.
+bool SharedAttachedHere();
 
 void SharedLock();
 void SharedUnlock();

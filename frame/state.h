@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Attach results (dwAttachStatus). Any value but attach_ok makes Init fail.
@@ -15,10 +16,12 @@ enum : uint32_t {
     attach_no_view = 4,            // the record could not be mapped
     attach_allocate_once = 5,      // the one-time cache allocation failed
     attach_no_gate = 7,            // the gate mutex could not be created
+    attach_process_ended = 8,      // the process has left the record on its way out
 };
 
 extern plat::module_handle hInstance;
-extern uint32_t dwAttachStatus;
+// Written by attach and at process end; Init reads it before the gate.
+extern std::atomic<uint32_t> dwAttachStatus;
 
 // 0 or 1. Written by the exported functions under the gate.
 extern uint32_t bInitialized;

@@ -7,17 +7,17 @@
 #include "media/avi_reader.h"
 #include "vadiru.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
 namespace fuzz {
 namespace {
 
-constexpr uint32_t first_avi_loc = 10;
-constexpr uint32_t last_avi_loc = 59;
-// The reader's limits (without ADDFILE_NO_LIMITS).
-constexpr uint32_t max_span = 4194304;
-constexpr uint32_t max_audio_chunk = 287264;
+bool is_avi_location(uint32_t loc)
+{
+    return (loc >= 10 && loc <= 59) || loc == LOC_NO_FRAME_DURATION;
+}
 
 struct add_options {
     uint32_t flags = 0;
@@ -90,20 +90,15 @@ void check_limits(const FileDesc& d, const add_options& o, checker& c)
 {
     if (o.flags & ADDFILE_NO_LIMITS)
         return;
-    c.expect(d.video.dwMaxSize < max_span, "a frame beyond the span limit", d.video.dwMaxSize);
-    c.expect(d.audio.dwMaxSize <= max_audio_chunk, "an audio chunk beyond the size limit", d.audio.dwMaxSize);
+    c.expect(d.video.dwMaxSize < MAX_CHUNK_SPAN, "a frame beyond the span limit", d.video.dwMaxSize);
+    c.expect(d.audio.dwMaxSize <= MAX_AUDIO_CHUNK, "an audio chunk beyond the size limit", d.audio.dwMaxSize);
 }
 
-// Milliseconds become frames in place, unless the file gives no frame
-// duration: then the record stays as it was and counts as not given.
-void check_position(const std::optional<PlayPos>& given, const std::optional<PlayPos>& after, uint32_t usec,
-                    const char* what, checker& c)
+// Milliseconds become frames in place: an accepted file gives a frame duration.
+void check_position(const std::optional<PlayPos>& given, const std::optional<PlayPos>& after, const char* what,
+                    checker& c)
 {
-    if (!given)
-        return;
-    if (given->dwUnit == POS_UNIT_MSEC && usec == 0)
-        c.expect(after->dwUnit == POS_UNIT_MSEC && after->dwValue == given->dwValue, what, after->dwUnit);
-    else
+    if (given)
         c.expect(after->dwUnit == POS_UNIT_FRAMES, what, after->dwUnit);
 }
 
@@ -140,9 +135,12 @@ void check_accepted(const PlayListEntry& e, const add_options& o, const add_opti
              d.video.dwMaxSize);
     check_audio(e, o, c);
     check_limits(d, o, c);
-    const uint32_t usec = d.avih.dwMicroSecPerFrame;
-    check_position(o.start, after.start, usec, "start position not converted as it should", c);
-    check_position(o.end, after.end, usec, "end position not converted as it should", c);
+    c.expect(d.avih.dwMicroSecPerFrame != 0, "accepted without a frame duration");
+    // Every chunk lies inside the file.
+    c.expect(d.video.dwMaxSize <= size && d.audio.dwMaxSize <= size, "a chunk larger than the file",
+             std::max(d.video.dwMaxSize, d.audio.dwMaxSize), size);
+    check_position(o.start, after.start, "start position not converted as it should", c);
+    check_position(o.end, after.end, "end position not converted as it should", c);
 }
 
 #define FIELD(x) outcome::value_type{#x, (x)}
@@ -187,7 +185,7 @@ slot_run parse_on_slot(const input& in, source from, const add_options& o, uint8
     }, c);
     check_no_stray_write(before, e, avi_fields(e), c);
     if (r.parse.returned != 0) {
-        check_refusal(r.parse, first_avi_loc, last_avi_loc, c);
+        check_refusal(r.parse, is_avi_location, c);
         return r;
     }
     check_accepted(e, o, after, in, r.parse, c);

@@ -50,11 +50,10 @@ parse_run run_parse(const input& in, source from, const char* name, const std::f
     return r;
 }
 
-void check_refusal(const parse_run& r, uint32_t first_loc, uint32_t last_loc, checker& c)
+void check_refusal(const parse_run& r, bool (*is_reader_location)(uint32_t), checker& c)
 {
     c.expect(r.returned == r.last_error, "returned error differs from the one reported", r.returned, r.last_error);
-    c.expect(r.location >= first_loc && r.location <= last_loc, "refused from a location outside the reader's",
-             r.location);
+    c.expect(is_reader_location(r.location), "refused from a location outside the reader's", r.location);
 }
 
 void check_no_stray_write(const PlayListEntry& before, const PlayListEntry& after, const std::vector<region>& allowed,

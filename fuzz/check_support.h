@@ -48,8 +48,8 @@ parse_run run_parse(const input& in, source from, const char* name, const std::f
                     checker& c);
 
 // A refusal returns the error code it reported, from a location of the
-// reader's own range.
-void check_refusal(const parse_run& r, uint32_t first_loc, uint32_t last_loc, checker& c);
+// reader's own.
+void check_refusal(const parse_run& r, bool (*is_reader_location)(uint32_t), checker& c);
 
 // Byte ranges of an entry, [begin, end).
 struct region {

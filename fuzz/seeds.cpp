@@ -64,6 +64,10 @@ const avi_variant avi_variants[] = {
     {"audio-chunk-too-long", nullptr,
      [](bytes& b, const avi_layout& l) { put_u32(b, l.audio_entries[0] + entry_length, 287265); }, false},
     {"cut-in-index", nullptr, [](bytes& b, const avi_layout& l) { b.resize(l.idx1 + 8 + 20); }, false},
+    {"no-frame-duration", [](avi_plan& p) { p.usec = 0; }, nullptr, false},
+    // A damaged copy that lost its end: the index points past it.
+    {"cut-in-movi", [](avi_plan& p) { p.index_first = p.absolute_index = true; },
+     [](bytes& b, const avi_layout&) { b.pop_back(); }, false},
 };
 
 bytes read_file(const std::filesystem::path& path)
@@ -124,6 +128,8 @@ const wav_variant wav_variants[] = {
     {"first-chunk-list", nullptr, [](bytes& b) { put_fourcc(b, 12, "LIST"); }, false},
     {"fmt-14", nullptr, [](bytes& b) { put_u32(b, 16, 14); }, false},
     {"no-data", nullptr, [](bytes& b) { b.resize(12 + 8 + 16); }, false},
+    // An interrupted recording: the data chunk declares more than there is.
+    {"data-cut", nullptr, [](bytes& b) { b.resize(b.size() - 20); }, true},
 };
 
 } // namespace

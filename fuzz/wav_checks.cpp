@@ -11,8 +11,10 @@
 namespace fuzz {
 namespace {
 
-constexpr uint32_t first_wav_loc = 60;
-constexpr uint32_t last_wav_loc = 70;
+bool is_wav_location(uint32_t loc)
+{
+    return loc >= 60 && loc <= 70;
+}
 // RIFF header, fmt header and 16 format bytes, data header.
 constexpr uint32_t first_data_pos = 12 + 8 + 16 + 8;
 
@@ -36,6 +38,7 @@ void check_accepted(const PlayListEntry& e, const input& in, const parse_run& r,
     c.expect(wav.dwDataA >= first_data_pos && wav.dwDataA <= size, "data starts outside what was read", wav.dwDataA,
              size);
     c.expect(uint64_t{wav.dwDataZ} + 1 >= wav.dwDataA, "data range ends before it starts", wav.dwDataA, wav.dwDataZ);
+    c.expect(wav.dwDataZ < size, "data range ends beyond the file", wav.dwDataZ, size);
     c.expect(fourcc_at(in, uint64_t{wav.dwDataA} - 8, "data"), "data range not behind a data header", wav.dwDataA);
 }
 
@@ -56,7 +59,7 @@ slot_run parse_on_slot(const input& in, source from, uint8_t fill, checker& c)
     slot_run r;
     r.parse = run_parse(in, from, "fuzz.wav", [&](MediaFile& f) { return ParseWAVFile(f, e); }, c);
     if (r.parse.returned != 0) {
-        check_refusal(r.parse, first_wav_loc, last_wav_loc, c);
+        check_refusal(r.parse, is_wav_location, c);
         check_no_stray_write(before, e, {}, c);
         return r;
     }

@@ -180,6 +180,15 @@ typedef struct PlayStatus {
     uint32_t dwErrorCode;    /* the last error code */
 } PlayStatus;
 
+/* One clip of a prepared play list: the frames it plays. Clip i's first
+ * frame is at the list position that sums dwFrames of clips 0 to i - 1. */
+typedef struct FileFrames {
+    uint32_t dwReserved;
+    uint32_t dwFrames; /* dwLast - dwFirst + 1 */
+    uint32_t dwFirst;  /* first frame of the file that plays */
+    uint32_t dwLast;   /* last frame of the file that plays */
+} FileFrames;
+
 #if UINTPTR_MAX == 0xFFFFFFFFu
 #ifdef __cplusplus
 #define VADIRU_SIZE_CHECK_(type, size) static_assert(sizeof(type) == (size), #type " has its documented size")
@@ -190,6 +199,7 @@ VADIRU_SIZE_CHECK_(ErrorInfoEx, 40);
 VADIRU_SIZE_CHECK_(PlayPos, 12);
 VADIRU_SIZE_CHECK_(PlayProperties, 28);
 VADIRU_SIZE_CHECK_(PlayStatus, 32);
+VADIRU_SIZE_CHECK_(FileFrames, 16);
 #undef VADIRU_SIZE_CHECK_
 #endif
 

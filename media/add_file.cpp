@@ -6,6 +6,7 @@
 #include "media/compatibility.h"
 #include "media/file_report.h"
 #include "media/log_format.h"
+#include "media/parse_open.h"
 #include "media/play_list.h"
 #include "media/wav_reader.h"
 
@@ -13,10 +14,15 @@
 
 namespace {
 
-// The positions are converted in place, so they must be writable.
+// Only positions in milliseconds are converted in place: frame numbers may
+// lie in read-only memory.
 bool position_usable(PlayPos* pos)
 {
-    return pos == nullptr || plat::is_writable(pos, sizeof *pos);
+    if (pos == nullptr)
+        return true;
+    if (!plat::is_readable(pos, sizeof *pos))
+        return false;
+    return pos->dwUnit != POS_UNIT_MSEC || plat::is_writable(pos, sizeof *pos);
 }
 
 uint32_t check_state(PlayPos* start, PlayPos* end)
@@ -42,8 +48,8 @@ uint32_t with_file(const char* path, uint32_t open_loc, uint32_t close_loc, Pars
     if (const uint32_t err = CheckPathLength(open_loc, path, MAX_PATH_CHARS))
         return err;
     MediaFile file{};
-    if (FileOpen(file, FILE_MODE_BUFFERED, path) != 0)
-        return ReportOpenFailure(open_loc, file);
+    if (const uint32_t err = OpenForParse(file, path, open_loc))
+        return err;
     const uint32_t err = parse(file);
     const uint32_t closed = FileClose(file);
     if (err)

@@ -1,3 +1,4 @@
+#include "media/avi_reader.h"
 #include "media/avi_steps.h"
 
 namespace {
@@ -35,5 +36,9 @@ uint32_t ReadMainHeader(AviParse& p)
         return err;
     if ((avih.dwFlags & AVIF_HASINDEX) == 0)
         return ReportRefusal(19, VADIRU_ERR_AVI_NO_INDEX);
+    // Every length in time (positions in milliseconds, audio per frame,
+    // reconciliation) divides by or scales with the frame duration.
+    if (avih.dwMicroSecPerFrame == 0)
+        return ReportRefusal(LOC_NO_FRAME_DURATION, VADIRU_ERR_AVI_STRUCTURE);
     return 0;
 }

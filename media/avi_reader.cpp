@@ -39,14 +39,6 @@ uint32_t set_averages(PlayListEntry& entry)
     return 0;
 }
 
-uint32_t read_file_size(MediaFile& f, FileDesc& d)
-{
-    if (FileSeek(f, 0, 2) != 0)
-        return ReportSeekFailure(59, f);
-    d.dwFileSize = f.dwPos;
-    return 0;
-}
-
 } // namespace
 
 uint32_t ParseAVIFile(MediaFile& file, PlayListEntry& entry, PlayPos* start, PlayPos* end)
@@ -57,9 +49,7 @@ uint32_t ParseAVIFile(MediaFile& file, PlayListEntry& entry, PlayPos* start, Pla
         if (const uint32_t err = step(p))
             return err;
     set_frame_range(entry, start, end);
-    if (const uint32_t err = set_averages(entry))
-        return err;
-    return read_file_size(file, entry.file);
+    return set_averages(entry);
 }
 
 uint32_t IsPlayableAudioFormat(const AudioFormat& wfx)

@@ -10,6 +10,21 @@
 
 #include <cstdint>
 
+// Location codes: the steps report with codes 10 to 59, and two refusals
+// have codes of their own:
+//   56  an index entry whose chunk data ends beyond the end of the file (the
+//       statistics step; the one code free among the reader's own);
+//   85  a main header that gives 0 microseconds per frame (the main-header
+//       step: no code near it is free, and nothing else uses 85).
+constexpr uint32_t LOC_CHUNK_PAST_END = 56;
+constexpr uint32_t LOC_NO_FRAME_DURATION = 85;
+
+// The limits of the playback reader, applied unless ADDFILE_NO_LIMITS: how
+// far one chunk may lie beyond the previous chunk of its stream (the span,
+// up to the end of its data), and the largest audio chunk.
+constexpr uint32_t MAX_CHUNK_SPAN = 4194304;
+constexpr uint32_t MAX_AUDIO_CHUNK = 287264;
+
 // file: opened buffered on the AVI file; entry: its file.szName, dwAddFlags
 // and file.bWAVFile set by the caller; start, end: null or converted to frames
 // in place. Returns 0, or the error code it reported. The file stays open at

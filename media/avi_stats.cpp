@@ -1,17 +1,13 @@
 #include "media/avi_steps.h"
 
 #include "frame/errors.h"
+#include "media/avi_reader.h"
 #include "media/log_format.h"
 #include "vadiru.h"
 
 #include <algorithm>
 
 namespace {
-
-// How far the playback reader may have to reach for one chunk, and the
-// largest audio chunk it takes.
-constexpr uint32_t MAX_SPAN = 4194304;
-constexpr uint32_t MAX_AUDIO_CHUNK = 287264;
 
 struct Stream {
     uint32_t& dwIdxItems;
@@ -40,7 +36,7 @@ uint64_t span_of(Stream& s, const IndexEntry& e)
 
 uint32_t report_span(uint32_t loc, uint32_t entry, uint64_t span)
 {
-    ReportErrorF(loc, VADIRU_ERR_FRAME_TOO_LARGE, "%lu, %lu, %lu", lu(entry), lu_clamped(span), lu(MAX_SPAN));
+    ReportErrorF(loc, VADIRU_ERR_FRAME_TOO_LARGE, "%lu, %lu, %lu", lu(entry), lu_clamped(span), lu(MAX_CHUNK_SPAN));
     return dwLastError;
 }
 
@@ -58,21 +54,36 @@ public:
 
     uint32_t visit(const IndexEntry& e, uint32_t i)
     {
+        uint32_t err = WALK_ON;
         if (IsVideoChunk(e.dwChunkId))
-            return video(e, i);
-        if (IsAudioChunk(e.dwChunkId))
-            return audio(e, i);
-        return WALK_ON;
+            err = video(e, i);
+        else if (IsAudioChunk(e.dwChunkId))
+            err = audio(e, i);
+        else
+            return WALK_ON;
+        return err != WALK_ON ? err : check_inside_file(e, i);
     }
 
 private:
+    // A damaged copy may have lost its end: refused here rather than in
+    // the middle of playback. Only the first frame is ever read.
+    uint32_t check_inside_file(const IndexEntry& e, uint32_t i)
+    {
+        const uint64_t data_end = ChunkDataPos(d_, e) + e.dwLength;
+        if (data_end <= d_.dwFileSize)
+            return WALK_ON;
+        ReportErrorF(LOC_CHUNK_PAST_END, VADIRU_ERR_AVI_STRUCTURE, "%lu, %lu, %lu", lu(i), lu_clamped(data_end),
+                     lu(d_.dwFileSize));
+        return dwLastError;
+    }
+
     uint32_t video(const IndexEntry& e, uint32_t i)
     {
         ++video_.dwIdxItems;
         video_.dwTotalSize += e.dwLength;
         count_size(video_, e.dwLength);
         const uint64_t span = span_of(video_, e);
-        if (limits_ && span >= MAX_SPAN)
+        if (limits_ && span >= MAX_CHUNK_SPAN)
             return report_span(53, i, span);
         return WALK_ON;
     }
@@ -86,7 +97,7 @@ private:
         if (i != d_.dwIdxItems - 1 || audio_.dwMaxSize == 0)
             count_size(audio_, e.dwLength);
         const uint64_t span = span_of(audio_, e);
-        if (limits_ && span >= MAX_SPAN)
+        if (limits_ && span >= MAX_CHUNK_SPAN)
             return report_span(54, i, span);
         if (limits_ && e.dwLength > MAX_AUDIO_CHUNK)
             return ReportRefusal(55, VADIRU_ERR_FRAME_TOO_LARGE);
@@ -104,6 +115,9 @@ private:
 uint32_t GatherStatistics(AviParse& p)
 {
     FileDesc& d = p.entry.file;
+    if (FileSeek(p.file, 0, 2) != 0)
+        return ReportSeekFailure(59, p.file);
+    d.dwFileSize = p.file.dwPos;
     if (const uint32_t err = SeekTo(p.file, d.dwPosIDX1, 51))
         return err;
     Statistics stats(p.entry);

@@ -25,7 +25,8 @@ uint32_t FindIndex(AviParse& p);
 uint32_t ProbeOffsetBase(AviParse& p);
 // The first video frame must be a JPEG in the "AVI1" form.
 uint32_t CheckFirstFrame(AviParse& p);
-// Chunk counts and sizes per stream, and the reader's limits.
+// The file's size, then chunk counts and sizes per stream, the reader's
+// limits, and that every chunk lies inside the file.
 uint32_t GatherStatistics(AviParse& p);
 
 // The one index walker: reads entries from the current position and passes

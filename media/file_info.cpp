@@ -3,6 +3,7 @@
 #include "frame/state.h"
 #include "media/avi_reader.h"
 #include "media/file_report.h"
+#include "media/parse_open.h"
 
 #include <cstddef>
 #include <cstring>
@@ -39,8 +40,8 @@ uint32_t check_record(ClipInfo* info)
 uint32_t parse(const char* path, PlayListEntry& entry)
 {
     MediaFile file{};
-    if (FileOpen(file, FILE_MODE_BUFFERED, path) != 0)
-        return ReportOpenFailure(146, file);
+    if (const uint32_t err = OpenForParse(file, path, 146))
+        return err;
     std::strcpy(entry.file.szName, path);
     const uint32_t err = ParseAVIFile(file, entry, nullptr, nullptr);
     FileClose(file); // a read-only file: its close result changes nothing

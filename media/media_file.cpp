@@ -48,7 +48,10 @@ uint32_t FileOpen(MediaFile& file, uint32_t mode, const char* path)
     file.dwOSError = 0;
     if (mode > FILE_MODE_UNBUFFERED || !store_name(file, path))
         return 1;
-    FileSource* source = OpenOSFile(path, mode == FILE_MODE_UNBUFFERED);
+    bool no_memory = false;
+    FileSource* source = OpenOSFile(path, mode == FILE_MODE_UNBUFFERED, &no_memory);
+    if (no_memory)
+        return FILE_OPEN_NO_MEMORY;
     if (source == nullptr) {
         file.dwOSError = plat::last_error();
         return 1;

@@ -27,7 +27,10 @@ struct MediaFile {
 
 // A path of more than MAX_PATH_CHARS characters is refused (1, dwOSError 0),
 // never cut. Unbuffered access that the file system refuses falls back to
-// buffered reading, with a debug-log line.
+// buffered reading, with a debug-log line. FILE_OPEN_NO_MEMORY when memory
+// for the record's reading ran out: nothing is opened and dwOSError is 0;
+// the caller reports Err 1.
+constexpr uint32_t FILE_OPEN_NO_MEMORY = 2;
 uint32_t FileOpen(MediaFile& file, uint32_t mode, const char* path);
 // Opens the record on a source that is already open (memory in tests and fuzz
 // targets), in buffered mode; takes the source over.

@@ -1,11 +1,12 @@
 #include "media/os_file.h"
 
 #include "frame/errors.h"
+#include "media/file_memory.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -16,10 +17,21 @@ constexpr uint32_t read_ahead_size = 16 * 1024;
 
 // The system's file pointer stands at window_pos + window_len; the caller's
 // position is window_pos + cursor. With an empty window both are the same.
-// The buffer is allocated at the first read that goes through it.
+// The buffer is allocated at the first read that goes through it; without
+// memory for it every read goes to the system directly.
 class OSFile final : public FileSource {
 public:
-    OSFile(plat::file* f, bool read_ahead) : file_(f), read_ahead_(read_ahead) {}
+    explicit OSFile(bool read_ahead) : read_ahead_(read_ahead) {}
+    ~OSFile() override { FileMemoryFree(buffer_); }
+    OSFile(const OSFile&) = delete;
+    OSFile& operator=(const OSFile&) = delete;
+
+    // Only the file layer's own memory, which answers null.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept { return FileMemoryAlloc(size); }
+    static void operator delete(void* p) noexcept { FileMemoryFree(p); }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept { FileMemoryFree(p); }
+
+    void attach(plat::file* f) { file_ = f; }
 
     uint32_t seek(int32_t distance, plat::seek_origin origin, uint32_t* error) override
     {
@@ -43,7 +55,7 @@ public:
             const uint32_t rest = count - done;
             uint32_t got = 0;
             // Large reads go straight to the caller's buffer.
-            const bool direct = !read_ahead_ || rest >= read_ahead_size;
+            const bool direct = rest >= read_ahead_size || !have_buffer();
             const bool ok = direct ? read_direct(out + done, rest, &got) : refill(&got);
             if (!ok) {
                 *error = plat::last_error();
@@ -116,12 +128,21 @@ private:
         return true;
     }
 
+    // Tried once: a file that got no buffer reads directly from then on.
+    bool have_buffer()
+    {
+        if (read_ahead_ && !buffer_) {
+            buffer_ = static_cast<uint8_t*>(FileMemoryAlloc(read_ahead_size));
+            read_ahead_ = buffer_ != nullptr;
+        }
+        return read_ahead_;
+    }
+
     bool refill(uint32_t* got)
     {
         window_pos_ += window_len_;
         window_len_ = cursor_ = 0;
-        buffer_.resize(read_ahead_size);
-        if (!plat::file_read(file_, buffer_.data(), read_ahead_size, got))
+        if (!plat::file_read(file_, buffer_, read_ahead_size, got))
             return false;
         window_len_ = *got;
         return true;
@@ -132,14 +153,14 @@ private:
         const uint32_t n = std::min(count, window_len_ - cursor_);
         if (n == 0)
             return 0;
-        std::memcpy(out, buffer_.data() + cursor_, n);
+        std::memcpy(out, buffer_ + cursor_, n);
         cursor_ += n;
         return n;
     }
 
-    plat::file* file_;
+    plat::file* file_ = nullptr;
     bool read_ahead_;
-    std::vector<uint8_t> buffer_;
+    uint8_t* buffer_ = nullptr;
     uint32_t window_pos_ = 0;
     uint32_t window_len_ = 0;
     uint32_t cursor_ = 0;
@@ -147,13 +168,23 @@ private:
 
 } // namespace
 
-FileSource* OpenOSFile(const char* path, bool unbuffered)
+FileSource* OpenOSFile(const char* path, bool unbuffered, bool* no_memory)
 {
+    // The memory first, so that running out of it leaves no file to close.
+    auto* source = new (std::nothrow) OSFile(!unbuffered);
+    *no_memory = source == nullptr;
+    if (source == nullptr)
+        return nullptr;
     const auto access = unbuffered ? plat::file_access::read_unbuffered : plat::file_access::read_buffered;
     plat::file* f = plat::file_open(path, access);
-    if (f == nullptr)
+    if (f == nullptr) {
+        const uint32_t error = plat::last_error();
+        delete source;
+        plat::set_last_error(error);
         return nullptr;
+    }
     if (unbuffered && plat::file_unbuffered_refused(f))
         DebugLog("FileOpen: unbuffered reading refused by the file system, reading buffered: %s", path);
-    return new OSFile(f, !unbuffered);
+    source->attach(f);
+    return source;
 }

@@ -7,5 +7,6 @@
 
 #include <cstdint>
 
-// Null when the system refuses; plat::last_error() then holds its code.
-FileSource* OpenOSFile(const char* path, bool unbuffered);
+// Null when memory for the source runs out (*no_memory set, nothing opened)
+// or the system refuses (plat::last_error() holds its code).
+FileSource* OpenOSFile(const char* path, bool unbuffered, bool* no_memory);

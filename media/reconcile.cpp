@@ -80,7 +80,7 @@ void set_audio_bytes(PlayListEntry& e, uint32_t bytes)
 
 void cut_audio(PlayListEntry& e, const Lengths& n)
 {
-    DebugLog("File %lu: audio stream is longer than video stream (%lu samples)\n", lu(n.i), lu(n.have - n.needed));
+    DebugLog("File %lu: audio stream is longer than video stream (%lu samples)\n", lu(static_cast<uint32_t>(n.i)), lu(n.have - n.needed));
     if (keep_lengths(e))
         return;
     DebugLog("Old: audio: %8lu Bytes (%lu samples),  video: %5lu frames\n", lu(e.pb.audio.pos.dwAdjZ), lu(n.have),
@@ -97,7 +97,7 @@ void cut_video(PlayListEntry& e, const Lengths& n)
     const uint64_t q = std::max<uint64_t>(n.have * 1000000 / n.rate_usec, 1);
     const uint64_t new_samples = std::min(q * n.rate_usec / 1000000, n.have);
     const uint64_t new_bytes = new_samples * n.block;
-    DebugLog("File %lu: video stream is longer than audio stream (%lu samples)\n", lu(n.i), lu(n.needed - n.have));
+    DebugLog("File %lu: video stream is longer than audio stream (%lu samples)\n", lu(static_cast<uint32_t>(n.i)), lu(n.needed - n.have));
     if (keep_lengths(e))
         return;
     DebugLog("Old: audio: %8lu Bytes (%lu samples),  video: %5lu frames\n", lu(n.bytes), lu(n.have), lu(n.frames));

@@ -11,6 +11,9 @@ namespace {
 constexpr uint32_t FORMAT_SIZE = 16;
 constexpr uint32_t RIFF_HEADER_SIZE = 12;
 constexpr uint32_t CHUNK_HEADER_SIZE = 8;
+// Seeking to the end for the file's size failed (Err 101); the one code
+// free among the reader's own (60 to 70).
+constexpr uint32_t LOC_WAV_SIZE = 62;
 
 uint32_t read_format(MediaFile& f, AudioFormat& wfx, uint32_t* fmt_size)
 {
@@ -29,16 +32,22 @@ uint32_t read_format(MediaFile& f, AudioFormat& wfx, uint32_t* fmt_size)
     return IsPlayableAudioFormat(wfx) ? 0 : ReportRefusal(68, VADIRU_ERR_AUDIO_FORMAT);
 }
 
-// The data range runs from the first byte after the data header; a size that
-// would carry its last byte past 4 GiB is held at the last position there is.
-void record_data(PlayListEntry& entry, const AudioFormat& wfx, uint32_t first, uint32_t size)
+// The data range runs from the first byte after the data header. An
+// interrupted recording declares more data than it holds: its range ends
+// at the file's end, so that the lengths are reconciled with the audio
+// there is.
+uint32_t record_data(MediaFile& f, PlayListEntry& entry, const AudioFormat& wfx, uint32_t size)
 {
-    const uint64_t last = uint64_t{first} + size - 1;
+    const uint32_t first = f.dwPos;
+    if (FileSeek(f, 0, 2) != 0)
+        return ReportSeekFailure(LOC_WAV_SIZE, f);
+    const uint64_t last = std::min(uint64_t{first} + size, uint64_t{f.dwPos}) - 1;
     auto& wav = entry.pb.wav;
     wav.dwDataA = wav.dwPlayA = first;
-    wav.dwDataZ = wav.dwPlayZ = static_cast<uint32_t>(std::min<uint64_t>(last, 0xFFFFFFFEu));
+    wav.dwDataZ = wav.dwPlayZ = static_cast<uint32_t>(last);
     entry.file.wfx = wfx;
     entry.file.audio.bValid = entry.file.audio.bIncluded = 1;
+    return 0;
 }
 
 } // namespace
@@ -67,10 +76,8 @@ uint32_t ParseWAVFile(MediaFile& file, PlayListEntry& entry)
             return err;
         if (const uint32_t err = ReadExact(file, chunk, sizeof chunk, 70))
             return err;
-        if (U32At(chunk, 0) == FourCC("data")) {
-            record_data(entry, wfx, file.dwPos, U32At(chunk, 4));
-            return 0;
-        }
+        if (U32At(chunk, 0) == FourCC("data"))
+            return record_data(file, entry, wfx, U32At(chunk, 4));
         chunk_pos += uint64_t{U32At(chunk, 4)} + CHUNK_HEADER_SIZE;
     }
 }

@@ -103,6 +103,9 @@ named_mutex* named_mutex_create(const char* name);
 bool named_mutex_lock(named_mutex* mutex);
 void named_mutex_unlock(named_mutex* mutex);
 void named_mutex_close(named_mutex* mutex);
+// At process end: gives the name up as close does, but the mutex stays
+// usable by threads still running in the process.
+void named_mutex_close_at_exit(named_mutex* mutex);
 
 // ---- in-process mutex --------------------------------------------------------
 
@@ -193,3 +196,5 @@ void device_close(device* d);
 // destructor) calls these; exports/ defines them.
 void vadiru_process_attach(plat::module_handle module);
 void vadiru_process_detach();
+// The process is ending while other threads may still run inside the library.
+void vadiru_process_exit();

@@ -7,6 +7,7 @@ uint32_t dwAudioHdrsPrepared = 0;
 uint32_t dwSlotsPrepared = 0;
 uint32_t dwAudioIdxBufs = 0;
 uint32_t dwVideoIdxBufs = 0;
+FileFrames* pFileFrames = nullptr;
 uint8_t* pAviCache = nullptr;
 plat::thread* hPlayThread = nullptr;
 uint32_t dwHostPriorityClass = 0;

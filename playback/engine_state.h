@@ -19,6 +19,13 @@ extern uint32_t dwAudioHdrsPrepared;
 extern uint32_t dwSlotsPrepared;
 extern uint32_t dwAudioIdxBufs;
 extern uint32_t dwVideoIdxBufs;
+// Bits of dwResourceState.
+enum : uint32_t {
+    res_video_index = 0x0100, // video index buffers allocated
+    res_audio_index = 0x0200, // audio index buffers allocated
+};
+// One record per play-list entry, filled by PrepareEntry; null when none.
+extern FileFrames* pFileFrames;
 
 // The AVI cache ring (aligned to 4096), null when none.
 extern uint8_t* pAviCache;

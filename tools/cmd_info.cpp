@@ -1,12 +1,12 @@
 // vadiru info FILE.avi [--json]: what zkAVIPlay_FileInfo finds in a clip,
 // readable or as JSON.
 
+#include "tools/arguments.h"
 #include "tools/commands.h"
 
 #include "vadiru.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -127,16 +127,47 @@ void print_json(const ClipInfo& c)
                 c.wfx.wBitsPerSample);
 }
 
+struct info_arguments {
+    const char* path = nullptr;
+    bool json = false;
+};
+
+bool fail_usage(const std::string& text)
+{
+    std::fprintf(stderr, "vadiru info: %s\n%s", text.c_str(), usage);
+    return false;
+}
+
+bool parse_arguments(int argc, char** argv, info_arguments& out)
+{
+    if (argc < 2) {
+        std::fputs(usage, stderr);
+        return false;
+    }
+    argument_list args(argc, argv);
+    while (args.next()) {
+        const std::string arg(args.current());
+        if (args.is_option() && arg == "--json")
+            out.json = true;
+        else if (args.is_option())
+            return fail_usage("unknown option '" + arg + "'");
+        else if (out.path)
+            return fail_usage("more than one file: '" + std::string(out.path) + "' and '" + arg + "'");
+        else
+            out.path = args.current();
+    }
+    return out.path ? true : fail_usage("no file given");
+}
+
 } // namespace
 
 int cmd_info(int argc, char** argv)
 {
-    const bool json = argc == 3 && std::strcmp(argv[2], "--json") == 0;
-    if (argc != 2 && !json) {
-        std::fputs(usage, stderr);
+    info_arguments a;
+    if (!parse_arguments(argc, argv, a))
         return 1;
-    }
-    const char* path = argv[1];
+    const bool json = a.json;
+    const char* path = a.path;
     const uint16_t caller = zkAVIPlay_Init(0, 0);
     if (caller == 0)
         return fail_with_last_error("info", "the library cannot start");

@@ -1,5 +1,6 @@
 // vadiru mkclip OUT.avi [options]: writes a playable Motion-JPEG test clip.
 
+#include "tools/arguments.h"
 #include "tools/commands.h"
 
 #include "clipmaker/clip.h"
@@ -140,17 +141,19 @@ bool check_combination(const clipmaker::clip_spec& params)
 
 bool parse_arguments(int argc, char** argv, clipmaker::clip_spec& params)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        const value_option* option = find_value_option(arg);
-        if (arg == "--absolute-index") {
+    argument_list args(argc, argv);
+    while (args.next()) {
+        const std::string_view arg = args.current();
+        const value_option* option = args.is_option() ? find_value_option(arg) : nullptr;
+        if (args.is_option() && arg == "--absolute-index") {
             params.absolute_index = true;
         } else if (option) {
-            if (i + 1 >= argc)
+            const char* value = args.value();
+            if (!value)
                 return fail_usage(std::string(arg) + " needs a value");
-            if (!option->parse(argv[++i], params))
+            if (!option->parse(value, params))
                 return false;
-        } else if (arg.starts_with("-")) {
+        } else if (args.is_option()) {
             return fail_usage("unknown option '" + std::string(arg) + "'");
         } else if (!params.path.empty()) {
             return fail_usage("more than one output file: '" + params.path + "' and '" + std::string(arg) + "'");

@@ -1,34 +1,39 @@
 // libvaDiru.so's entry point: process attach when the shared object is
-// loaded, detach when it is unloaded or the process ends.
+// loaded, the process's leaving when it ends.
+//
+// The library stays loaded until then (dlclose leaves it in place): the
+// host's exit handlers, global destructors and threads may still call in
+// while the process ends, and its leaving must run after them. A destructor
+// function does: the loader runs destructor functions after every exit
+// handler, also after those the host registered before it loaded the
+// library. The host's other threads still run by then, so leaving frees
+// nothing (vadiru_process_exit).
 #include "platform/platform.h"
 
-#include <cstdlib>
 #include <dlfcn.h>
 
 namespace {
 
 // The module handle is the shared object's load address, as an HINSTANCE is.
-plat::module_handle own_module()
+plat::module_handle own_module(Dl_info& info)
 {
-    Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&own_module), &info) == 0)
         return nullptr;
     return info.dli_fbase;
 }
 
-void on_unload()
-{
-    vadiru_process_detach();
-}
-
-// Detach is registered as an exit handler rather than made a destructor
-// function: exit handlers run before the destructor functions, so detach
-// still finds alive the library's statics that attach brought to life. At
-// dlclose the handler runs too, as the handlers of this object are run then.
 __attribute__((constructor)) void on_load()
 {
-    vadiru_process_attach(own_module());
-    std::atexit(on_unload);
+    Dl_info info{};
+    plat::module_handle module = own_module(info);
+    if (module != nullptr)
+        dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    vadiru_process_attach(module);
+}
+
+__attribute__((destructor)) void on_process_end()
+{
+    vadiru_process_exit();
 }
 
 } // namespace

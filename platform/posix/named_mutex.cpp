@@ -75,4 +75,11 @@ void named_mutex_close(named_mutex* mutex)
     delete mutex;
 }
 
+// The mutex and its memory stay for threads still locking it.
+void named_mutex_close_at_exit(named_mutex* mutex)
+{
+    if (mutex != nullptr)
+        posix::shm_object_give_up_name(mutex->object);
+}
+
 } // namespace plat

@@ -1,20 +1,24 @@
 // A named shared-memory object: one header page, then the data. Named
 // mappings and named mutexes are both built on it.
 //
-// Creation race: the creator makes the object exclusively (O_EXCL) and sets
-// the header's ready word last; a joiner waits for that word before it looks
-// at the data.
+// Creation race: the creator makes the object exclusively (O_EXCL), takes its
+// shared flock, records its process id in the header and sets the header's
+// ready word last; a joiner waits for that word before it looks at the data.
 //
 // Lifetime: every open object holds a shared flock on its descriptor. Closing
 // tries for an exclusive one; getting it means nobody else has the object
 // open, so the closer marks it removed and unlinks it. A process that dies
 // loses its flock with its descriptors, so it does not keep the object alive
-// (a count in the object would stay raised forever); when the last users all
-// died, the next opener finds a ready object that nobody holds and removes
-// it. An opener that finds the removed mark (it opened the name just before
-// the unlink) starts again.
+// (a count in the object would stay raised forever); the next opener removes
+// an object that nobody holds when it is ready (its last users all died) or
+// when its creator is gone before making it ready (its recorded process no
+// longer runs, or it died before it could record itself). An opener, or a
+// creator, that finds the removed mark (it opened the name just before the
+// unlink) starts again. Whoever unlinks marks first and unlinks only an
+// object not yet marked, so a name made anew meanwhile is never removed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -42,7 +46,16 @@ shm_object* shm_object_open(const char* name, shm_kind kind, uint32_t data_size,
 // Maps another view of size bytes of the data; null on failure.
 void* shm_object_map_view(shm_object* object, uint32_t size);
 void shm_object_close(shm_object* object);
+// What close does to the name (the last user removes the object) without
+// unmapping anything: the memory stays usable by this process's threads.
+void shm_object_give_up_name(shm_object* object);
 
 size_t shm_page_size();
+
+// Test seam: a creator calls the hook after each step of setting an object
+// up, so that a test can end the creator there.
+enum class shm_creation_step { opened, recorded, initialised };
+using shm_creation_hook = void (*)(shm_creation_step step);
+extern std::atomic<shm_creation_hook> creation_hook;
 
 } // namespace plat::posix

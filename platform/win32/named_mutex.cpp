@@ -33,4 +33,7 @@ void named_mutex_close(named_mutex* m)
     delete m;
 }
 
+// The system closes the handle with the process.
+void named_mutex_close_at_exit(named_mutex*) {}
+
 } // namespace plat

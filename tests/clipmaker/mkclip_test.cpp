@@ -245,6 +245,15 @@ TEST(MkclipOptions, BadOptionsAreNamedWithWhatIsAllowedAndWriteNothing)
     EXPECT_NE(none.err.find("no output file"), std::string::npos) << none.err;
 }
 
+TEST(MkclipOptions, OptionsGoAnywhere)
+{
+    vadiru_test::isolate();
+    const std::string avi = vadiru_test::scratch_dir() + "/clip.avi";
+    const run_result r = mkclip({"--frames", "2", avi, "--size", "16x16", "--"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(avi));
+}
+
 TEST(MkclipOptions, AFileThatCannotBeWrittenIsNamed)
 {
     vadiru_test::isolate();

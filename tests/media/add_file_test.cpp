@@ -16,6 +16,7 @@ using namespace fixtures;
 
 // In a read-only section: the library must not write there.
 const PlayPos read_only_pos = {0, POS_UNIT_MSEC, 100};
+const PlayPos read_only_frames[] = {{0, POS_UNIT_FRAMES, 1}, {0, POS_UNIT_FRAMES, 2}};
 
 class AddFile : public media_test::SessionTest {
 protected:
@@ -88,6 +89,16 @@ TEST_F(AddFile, RefusesPositionsItCannotWrite)
     EXPECT_EQ(zkAVIPlay_AddFileEx(caller_, path.c_str(), nullptr, 0, reinterpret_cast<PlayPos*>(8), nullptr), 0u);
     expect_refused(296, 404);
     EXPECT_EQ(read_only_pos.dwValue, 100u);
+}
+
+TEST_F(AddFile, ReadsFrameNumbersFromReadOnlyPositions)
+{
+    const std::string path = avi();
+    PlayPos* start = const_cast<PlayPos*>(&read_only_frames[0]);
+    PlayPos* end = const_cast<PlayPos*>(&read_only_frames[1]);
+    ASSERT_EQ(zkAVIPlay_AddFileEx(caller_, path.c_str(), nullptr, 0, start, end), 1u);
+    EXPECT_EQ(playList[0].pb.video.idx.dwReqA, 1u);
+    EXPECT_EQ(playList[0].pb.video.idx.dwReqZ, 2u);
 }
 
 TEST_F(AddFile, RefusesOutsideAnOpenUnpreparedSession)

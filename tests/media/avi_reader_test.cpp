@@ -54,6 +54,7 @@ const Defect defects[] = {
     {"avih cut", nullptr, [](bytes& b, const avi_layout& l) { b.resize(l.avih + 20); }, 18, 102},
     {"no has-index flag", nullptr, [](bytes& b, const avi_layout& l) { put_u32(b, l.avih + avih_flags, 0); }, 19,
      112},
+    {"no frame duration", [](avi_plan& s) { s.usec = 0; }, nullptr, 85, 111},
     {"stream list cut", [](avi_plan& s) { s.audio = false; },
      [](bytes& b, const avi_layout& l) {
          put_u32(b, l.avih + avih_streams, 2);
@@ -137,6 +138,14 @@ const Defect defects[] = {
      [](bytes& b, const avi_layout& l) { rename_entries(b, l.video_entries, "00xx"); }, 57, 10000},
     {"valid audio without audio entries", nullptr,
      [](bytes& b, const avi_layout& l) { rename_entries(b, l.audio_entries, "01xx"); }, 58, 10000},
+    {"last frame beyond the end", nullptr,
+     [](bytes& b, const avi_layout& l) { move_entry(b, l.video_entries[3], static_cast<uint32_t>(b.size())); }, 56,
+     111},
+    {"audio chunk longer than the rest of the file", nullptr,
+     [](bytes& b, const avi_layout& l) { put_u32(b, l.audio_entries[2] + entry_length, static_cast<uint32_t>(b.size())); },
+     56, 111},
+    {"file cut one byte short of its last chunk", [](avi_plan& s) { s.index_first = s.absolute_index = true; },
+     [](bytes& b, const avi_layout&) { b.pop_back(); }, 56, 111},
 };
 
 class AviRefusal : public media_test::LoggedTest, public ::testing::WithParamInterface<Defect> {};
@@ -312,17 +321,6 @@ TEST_F(AviReader, ClampsTheFrameRange)
     EXPECT_EQ(whole.pb.video.idx.dwReqZ, 9u);
 }
 
-TEST_F(AviReader, AFrameDurationOfZeroLeavesMillisecondsUnconverted)
-{
-    avi_plan plan;
-    plan.usec = 0;
-    plan.audio = false;
-    PlayPos start{0, POS_UNIT_MSEC, 2000};
-    const PlayListEntry e = parse_ok(plan, 0, &start);
-    EXPECT_EQ(e.pb.video.idx.dwReqA, 0u);
-    EXPECT_EQ(start.dwUnit, POS_UNIT_MSEC);
-}
-
 TEST_F(AviReader, AcceptsAudioChunksUpTo287264Bytes)
 {
     avi_plan plan;
@@ -337,8 +335,24 @@ TEST_F(AviReader, NoLimitsAcceptsFarChunks)
     avi_layout l;
     bytes b = build_avi(avi_plan{}, &l);
     move_entry(b, l.video_entries[1], 4194304);
+    b.resize(b.size() + 4194304); // where the far chunk's data lies
     PlayListEntry entry{};
     EXPECT_EQ(parse_avi(b, entry, ADDFILE_NO_LIMITS), 0u);
+}
+
+TEST_F(AviReader, ChunksMustLieInsideTheFileEvenWithoutLimits)
+{
+    avi_plan plan;
+    plan.index_first = plan.absolute_index = true; // the last chunk ends the file
+    bytes b = build_avi(plan);
+    PlayListEntry e{};
+    ASSERT_EQ(parse_avi(b, e, ADDFILE_NO_LIMITS), 0u);
+    const uint32_t size = static_cast<uint32_t>(b.size());
+    b.pop_back();
+    EXPECT_EQ(parse_avi(b, e, ADDFILE_NO_LIMITS), 111u);
+    EXPECT_EQ(errorInfo.dwLocation, 56u);
+    // Entry 7, the last audio chunk, ends one byte beyond the file.
+    EXPECT_EQ(media_test::last_report().text, "7, " + std::to_string(size) + ", " + std::to_string(size - 1));
 }
 
 TEST_F(AviReader, TheLastShortAudioChunkCountsOnlyInTheTotal)

@@ -150,6 +150,24 @@ TEST_F(InfoCommand, NeedsOneFile)
     EXPECT_EQ(run({}), 1);
     EXPECT_EQ(err_, "usage: vadiru info FILE.avi [--json]\n");
     EXPECT_EQ(run({"a.avi", "--xml"}), 1);
+    EXPECT_EQ(err_, "vadiru info: unknown option '--xml'\nusage: vadiru info FILE.avi [--json]\n");
+    EXPECT_EQ(run({"a.avi", "b.avi"}), 1);
+    EXPECT_NE(err_.find("more than one file: 'a.avi' and 'b.avi'"), std::string::npos) << err_;
+    EXPECT_EQ(run({"--json"}), 1);
+    EXPECT_NE(err_.find("no file given"), std::string::npos) << err_;
+}
+
+TEST_F(InfoCommand, TakesItsOptionAnywhere)
+{
+    const std::string path = clip();
+    const std::vector<std::vector<std::string>> orders = {{"--json", path}, {path, "--json"}, {"--json", "--", path}};
+    for (const auto& args : orders) {
+        ASSERT_EQ(run(args), 0) << args[0] << ": " << err_;
+        EXPECT_EQ(out_.front(), '{') << args[0];
+    }
+    // After "--" an argument is a file, even one that looks like an option.
+    EXPECT_EQ(run({path, "--", "--json"}), 1);
+    EXPECT_NE(err_.find("more than one file"), std::string::npos) << err_;
 }
 
 } // namespace

@@ -81,6 +81,15 @@ TEST_F(FileInfo, ParseFailuresGoIntoTheResult)
     big.audio_chunks = {7680, 287265, 7680, 7680};
     EXPECT_EQ(zkAVIPlay_FileInfo(file("big.avi", build_avi(big)).c_str(), &info), 0u);
     EXPECT_EQ(info.dwResult, 117u);
+
+    // A damaged copy whose end is lost: only its first frame would be read.
+    avi_plan index_first;
+    index_first.index_first = index_first.absolute_index = true;
+    bytes cut = build_avi(index_first);
+    cut.resize(cut.size() - 5000);
+    EXPECT_EQ(zkAVIPlay_FileInfo(file("cut.avi", cut).c_str(), &info), 0u);
+    EXPECT_EQ(info.dwResult, 111u);
+    EXPECT_EQ(errorInfo.dwLocation, 56u);
 }
 
 TEST_F(FileInfo, RefusesFilesItCannotOpen)

@@ -151,4 +151,27 @@ TEST_F(Reconcile, InterleavedAudioWithoutChunksIsAnError)
     EXPECT_EQ(errorInfo.dwLocation, 7u);
 }
 
+// An interrupted recording added as a clip's sound: its data chunk declares
+// four seconds, the file holds a tenth of them.
+class ReconcileAddedClip : public media_test::SessionTest {};
+
+TEST_F(ReconcileAddedClip, AWavFileCutShortCutsTheVideoToTheAudioThereIs)
+{
+    fixtures::avi_plan video;
+    video.frames = 100; // 4 s at 40000 us
+    video.audio = false;
+    fixtures::wav_plan sound;
+    sound.data_bytes = 100 * 7680;
+    fixtures::bytes w = fixtures::build_wav(sound);
+    w.resize(44 + sound.data_bytes / 10);
+    const std::string a = file("clip.avi", fixtures::build_avi(video)), wav = file("cut.wav", w);
+    ASSERT_EQ(zkAVIPlay_AddFileEx(caller_, a.c_str(), wav.c_str(), 0, nullptr, nullptr), 1u);
+    PlayListEntry& e = playList[0];
+    e.pb.video.idx.dwAdjZ = e.pb.video.idx.dwReqZ; // as the entry's preparation sets it
+    ASSERT_EQ(PrepareEntryAudio(0, 1), 0u);
+    EXPECT_EQ(e.pb.video.idx.dwAdjZ, 9u); // 10 frames
+    EXPECT_EQ(e.pb.audio.pos.dwAdjZ, 76800u);
+    EXPECT_EQ(e.pb.wav.dwPlayZ, w.size() - 1);
+}
+
 } // namespace

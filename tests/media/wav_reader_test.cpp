@@ -2,6 +2,8 @@
 #include "media_test.h"
 
 #include "frame/errors.h"
+#include "media/wav_reader.h"
+#include "platform/hooks.h"
 
 #include <functional>
 
@@ -104,23 +106,50 @@ TEST_F(WavReader, AnEighteenByteFormatParsesLikeSixteen)
     EXPECT_EQ(e.file.wfx.cbSize, 0u);
 }
 
-TEST_F(WavReader, DataDeclaredLongerThanTheFileStillParses)
+// An interrupted recording: the data chunk declares more than the file holds.
+TEST_F(WavReader, DataDeclaredLongerThanTheFileEndsAtTheFilesEnd)
 {
-    bytes b = build_wav(wav_plan{});
-    put_u32(b, b.size() - 4000 - 4, 100000);
-    PlayListEntry e{};
-    ASSERT_EQ(parse_wav(b, e), 0u);
-    EXPECT_EQ(e.pb.wav.dwDataZ, 44u + 100000 - 1);
+    struct Case {
+        uint32_t declared;
+        size_t cut; // bytes of data left in the file
+        uint32_t last;
+    };
+    const Case cases[] = {
+        {4000, 4000, 44 + 4000 - 1},      // whole: the declared size
+        {100000, 4000, 44 + 4000 - 1},    // declared longer
+        {4000, 400, 44 + 400 - 1},        // cut to a tenth
+        {0xFFFFFFF0, 4000, 44 + 4000 - 1}, // declared past 4 GiB
+        {4000, 0, 43},                    // nothing after the header: an empty range
+    };
+    for (const Case& c : cases) {
+        bytes b = build_wav(wav_plan{});
+        put_u32(b, 40, c.declared);
+        b.resize(44 + c.cut);
+        PlayListEntry e{};
+        ASSERT_EQ(parse_wav(b, e), 0u) << c.declared << " " << c.cut;
+        EXPECT_EQ(e.pb.wav.dwDataA, 44u);
+        EXPECT_EQ(e.pb.wav.dwDataZ, c.last) << c.declared << " " << c.cut;
+        EXPECT_EQ(e.pb.wav.dwPlayZ, c.last);
+    }
 }
 
-TEST_F(WavReader, DataRunningPast4GiBEndsAtTheLastPosition)
+// The size comes from a seek to the end, which can fail like any other.
+TEST_F(WavReader, AFailedSeekForTheSizeIsReported)
 {
-    bytes b = build_wav(wav_plan{});
-    put_u32(b, b.size() - 4000 - 4, 0xFFFFFFF0);
+    const std::string path = vadiru_test::scratch_dir() + "/sound.wav";
+    write_file(path, build_wav(wav_plan{}));
+    MediaFile file{};
+    ASSERT_EQ(FileOpen(file, FILE_MODE_BUFFERED, path.c_str()), 0u);
+    // The seek to the start reaches the system; the data chunk lies inside
+    // the read-ahead, so the next system seeks are those for the end.
+    plat::hooks::inject_failure(plat::hooks::op::file_seek, 2, true, 6);
     PlayListEntry e{};
-    ASSERT_EQ(parse_wav(b, e), 0u);
-    EXPECT_EQ(e.pb.wav.dwDataA, 44u);
-    EXPECT_EQ(e.pb.wav.dwDataZ, 0xFFFFFFFEu);
+    EXPECT_EQ(ParseWAVFile(file, e), 101u);
+    EXPECT_EQ(errorInfo.dwLocation, 62u);
+    EXPECT_EQ(errorInfo.dwDetail, 6u);
+    EXPECT_EQ(e.file.audio.bValid, 0u);
+    plat::hooks::clear_failures();
+    EXPECT_EQ(FileClose(file), 0u);
 }
 
 } // namespace
