@@ -5,6 +5,7 @@
 #include "tools/commands.h"
 
 #include "board/sim/kdxsim.h"
+#include "tools/arguments.h"
 #include "platform/platform.h"
 #include "vadiru.h"
 
@@ -64,9 +65,32 @@ bool parse_audio(std::string_view v, uint32_t& mode)
     return bad("--audio takes none, 22050, 44100 or 48000", v);
 }
 
-bool parse(int argc, char** argv, options& o)
+bool parse_value(options& o, std::string_view option, std::string_view value)
 {
     CapProperties& p = o.props;
+    uint32_t n = 0;
+    if (option == "--dir")
+        add_dir(o, value);
+    else if (option == "--audio")
+        return parse_audio(value, p.dwAudioMode);
+    else if (option == "--speed")
+        o.speed = value;
+    else if (!parse_u32(value, n) || n == 0)
+        return bad("a positive number is needed", value);
+    else if (option == "--frames")
+        p.dwMaxFramesTotal = n;
+    else if (option == "--max-bytes-per-file")
+        p.dwMaxBytesPerFile = n;
+    else if (option == "--max-frames-per-file")
+        p.dwMaxFramesPerFile = n;
+    else
+        return bad("unknown option", option);
+    return true;
+}
+
+// PAL, 48 kHz audio, 300 frames, files limited only by their size.
+void defaults(CapProperties& p)
+{
     p.cbSize = sizeof p;
     p.dwMaxBytesPerFile = 0x7F800000;
     p.dwMaxFramesPerFile = 0xFFFFFFFF;
@@ -77,39 +101,29 @@ bool parse(int argc, char** argv, options& o)
     p.wVideoStandard = CAP_STANDARD_PAL;
     p.dwFrameBytes = 65536;
     p.bBothFields = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        const std::string_view value = has_value ? argv[i + 1] : "";
-        uint32_t n = 0;
+}
+
+bool parse(int argc, char** argv, options& o)
+{
+    defaults(o.props);
+    argument_list args(argc, argv);
+    while (args.next()) {
+        const std::string_view arg = args.current();
+        if (!args.is_option())
+            return bad("unexpected argument", arg);
         if (arg == "--pal" || arg == "--ntsc") {
-            p.wVideoStandard = arg == "--pal" ? CAP_STANDARD_PAL : CAP_STANDARD_NTSC;
+            o.props.wVideoStandard = arg == "--pal" ? CAP_STANDARD_PAL : CAP_STANDARD_NTSC;
             continue;
         }
         if (arg == "--single-file") {
-            p.bSingleFile = 1;
+            o.props.bSingleFile = 1;
             continue;
         }
-        if (!has_value)
+        const char* value = args.value();
+        if (value == nullptr)
             return bad("option without a value, or unknown", arg);
-        ++i;
-        if (arg == "--dir")
-            add_dir(o, value);
-        else if (arg == "--audio") {
-            if (!parse_audio(value, p.dwAudioMode))
-                return false;
-        } else if (arg == "--speed")
-            o.speed = value;
-        else if (!parse_u32(value, n) || n == 0)
-            return bad("a positive number is needed", value);
-        else if (arg == "--frames")
-            p.dwMaxFramesTotal = n;
-        else if (arg == "--max-bytes-per-file")
-            p.dwMaxBytesPerFile = n;
-        else if (arg == "--max-frames-per-file")
-            p.dwMaxFramesPerFile = n;
-        else
-            return bad("unknown option", arg);
+        if (!parse_value(o, arg, value))
+            return false;
     }
     if (o.dirs.empty())
         return bad("at least one --dir is needed", "");
