@@ -1,5 +1,6 @@
 # make demo   installs what is missing, builds, runs the main job on clips it makes
-# make test   installs, builds every target, runs every test (Linux, sanitizers, Windows under Wine)
+# make test   installs, builds every target, runs every test (Linux, ASan/UBSan, ThreadSanitizer,
+#             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20)
 # make build  builds the Linux and the Windows targets
 # make fuzz   builds the libFuzzer targets (clang) and runs both at once for FUZZ_SECONDS (60)
 # make bench  times AddFile of a one-hour clip against ffprobe, and capture's writes against dd
@@ -8,11 +9,17 @@ JOBS   ?= $(shell nproc)
 CTEST  := ctest --output-on-failure --timeout 300 -j $(JOBS)
 LINUX  := build/linux
 ASAN   := build/asan
+TSAN   := build/tsan
 WIN32  := build/win32
 FUZZ   := build/fuzz
 FUZZ_SECONDS ?= 60
+TEST_FUZZ_SECONDS ?= 20
+# clang 19's ThreadSanitizer knows pthread_mutex_clocklock (14's does not and
+# then reports races on everything the gate guards).
+TSAN_CC  ?= clang-19
+TSAN_CXX ?= clang++-19
 
-.PHONY: deps build build-linux build-asan build-win32 build-fuzz test test-linux test-asan test-win32 demo fuzz bench clean
+.PHONY: deps build build-linux build-asan build-tsan build-win32 build-fuzz test test-linux test-asan test-tsan test-win32 demo fuzz bench clean
 
 deps:
 	scripts/install-deps.sh
@@ -27,6 +34,10 @@ build-asan:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVADIRU_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 
+build-tsan:
+	CC=$(TSAN_CC) CXX=$(TSAN_CXX) cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADIRU_TSAN=ON
+	cmake --build $(TSAN) -j $(JOBS)
+
 build-win32:
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j $(JOBS)
@@ -37,14 +48,19 @@ test-linux: build-linux
 test-asan: build-asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(CTEST)
 
+# Child processes inherit the options, so a report in any of them fails its test too.
+test-tsan: build-tsan
+	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(CTEST)
+
 test-win32: build-win32
 	(cd $(WIN32) && $(CTEST)); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
 
 test: deps
 	$(MAKE) test-linux
 	$(MAKE) test-asan
+	$(MAKE) test-tsan
 	$(MAKE) test-win32
-	$(MAKE) fuzz
+	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 # Its own build: clang, sanitizers, only the fuzz targets and what they need.
 build-fuzz:

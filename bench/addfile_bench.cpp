@@ -8,6 +8,7 @@
 #include "clipmaker/clip.h"
 #include "frame/errors.h"
 #include "media/play_list.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "vadiru.h"
 

@@ -3,7 +3,8 @@
 // inside the call it was passed to (and reads queued memory while it plays).
 //
 // Fields that hold an address are pointer-sized, the rest are 32-bit unless
-// their prefix says otherwise; on i686 each record has its documented size.
+// their prefix says otherwise; on i686 each record has the size the board's
+// 32-bit libraries take.
 #pragma once
 
 #include <cstdint>
@@ -136,3 +137,15 @@ inline constexpr uint16_t kdx_standard_pal = 2;
 // kdx_GetSetInput selectors.
 inline constexpr uint32_t kdx_input_selector_2 = 0x8007;
 inline constexpr uint32_t kdx_input_selector_1 = 0x8008;
+
+// The sizes the board takes, where pointers are 4 bytes.
+inline constexpr bool kdx_records_32_bit = sizeof(void*) == 4;
+static_assert(!kdx_records_32_bit || sizeof(VideoBufferHeader) == 40);
+static_assert(!kdx_records_32_bit || sizeof(AudioBufferHeader) == 32);
+static_assert(!kdx_records_32_bit || sizeof(capture_video_desc) == 40);
+static_assert(!kdx_records_32_bit || sizeof(capture_audio_desc) == 32);
+static_assert(!kdx_records_32_bit || sizeof(decoder_init_params) == 48);
+static_assert(!kdx_records_32_bit || sizeof(encoder_init_params) == 68);
+static_assert(!kdx_records_32_bit || sizeof(wave_format) == 20);
+static_assert(!kdx_records_32_bit || sizeof(video_rect) == 16);
+static_assert(!kdx_records_32_bit || sizeof(video_dimension) == 16);

@@ -1,6 +1,7 @@
 #include "frame/gate.h"
 
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 
 plat::mutex* hGate = nullptr;
 uint32_t dwNestedCalls = 0;
@@ -20,7 +21,7 @@ void GateClose()
 
 bool GateSeal()
 {
-    return hGate != nullptr && plat::mutex_lock(hGate, gate_wait_ms) == plat::wait_result::acquired;
+    return hGate != nullptr && plat::mutex_lock(hGate, timeout_ms(timeout::gate_wait)) == plat::wait_result::acquired;
 }
 
 bool GateEnter(uint32_t caller, const char* function)
@@ -33,7 +34,7 @@ bool GateEnter(uint32_t caller, const char* function)
         ReportError(loc_gate_missing, VADIRU_ERR_NOT_ATTACHED, function);
         return false;
     }
-    switch (plat::mutex_lock(hGate, gate_wait_ms)) {
+    switch (plat::mutex_lock(hGate, timeout_ms(timeout::gate_wait))) {
     case plat::wait_result::acquired:
         return true;
     case plat::wait_result::timed_out:

@@ -9,14 +9,16 @@
 #include <cstdint>
 
 constexpr uint32_t nested_call = 10000;
-constexpr uint32_t gate_wait_ms = 30000;
 // Location codes of a gate that could not be taken.
 constexpr uint32_t loc_gate_busy = 1000;
 constexpr uint32_t loc_gate_failed = 1001;
 constexpr uint32_t loc_gate_missing = 1002; // attach could not create the gate
 
+// Written by attach and detach only, while no export runs; read by every
+// export. Never cleared at process end, where other threads may still wait.
 extern plat::mutex* hGate;
-// Nested calls currently entered; changed only by the gate's owner.
+// Nested calls currently entered. Written and read only by the thread that
+// holds the gate, so the gate's own ordering covers it.
 extern uint32_t dwNestedCalls;
 
 // At attach and detach.
@@ -28,9 +30,9 @@ void GateClose();
 // false when it could not be taken.
 bool GateSeal();
 
-// false when the gate could not be taken: within gate_wait_ms (reported with
-// loc_gate_busy, naming the function), the wait failed, or attach never made
-// the gate. The call must then fail without running its body and without
+// false when the gate could not be taken: within timeout::gate_wait
+// (reported with loc_gate_busy, naming the function), the wait failed, or
+// attach never made the gate. The call must then fail without running its body and without
 // GateLeave.
 bool GateEnter(uint32_t caller, const char* function);
 void GateLeave();

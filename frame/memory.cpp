@@ -29,8 +29,8 @@ uint32_t alloc_virtual(MemBlock* block, void** out, uint32_t size)
     return MEM_OK;
 }
 
-// Asks for one page more than needed when size is a multiple of the page
-// size; that is the driver's documented request.
+// Asks for size / 4096 + 1 pages, so one page more than needed when size is
+// a multiple of the page size.
 uint32_t alloc_driver(MemBlock* block, void** out, uint32_t size)
 {
     VxdRequest answer{};

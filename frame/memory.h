@@ -45,7 +45,8 @@ uint32_t MemAlloc(MemBlock* block, uint32_t kind, T** out, uint32_t size)
     return result;
 }
 
-// The driver, opened at attach (when UseVXD asks) and closed at detach.
+// The driver, opened at attach (when UseVXD asks) and closed at detach:
+// written only there, read by the memory provider on any thread in between.
 extern plat::device* hVxd;
 extern uint32_t bVxdOpen;
 // 0 when open, 1 when it could not be opened.

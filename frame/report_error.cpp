@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 uint32_t dwLastError = 0;
@@ -16,21 +17,16 @@ uint32_t dwLogLine = 0;
 
 namespace {
 
-constexpr const char* log_file = "Vexoplay.log";
-constexpr const char* log_section = "Log";
-constexpr uint32_t log_window = 200;
+constexpr LogFile error_log = {"Vexoplay.log", 3, 200, "WritePrivateProfileString FAILED!"};
 
-// Serialises reports from host and worker threads, so that texts, numbers
-// and the last error never mix.
+// The report lock: serialises reports from host and worker threads, so that
+// codes, texts, details and log lines never mix.
 std::mutex report_lock;
 
-void write_log_key(const char* key, const char* value)
-{
-    if (!plat::profile_write_string(log_file, log_section, key, value))
-        DebugOut("WritePrivateProfileString FAILED! (%lu)\n", static_cast<unsigned long>(plat::last_error()));
-}
+// The whole line, which the log then cuts at 251 characters.
+using whole_line = char[320];
 
-void format_line(char (&line)[252], uint32_t loc, uint32_t err, const char* text)
+void format_line(whole_line& line, uint32_t loc, uint32_t err, const char* text)
 {
     const unsigned long ticks = plat::tick_count();
     if (text && loc == 0 && err == 0)
@@ -41,52 +37,132 @@ void format_line(char (&line)[252], uint32_t loc, uint32_t err, const char* text
     else
         std::snprintf(line, sizeof line, "[%8lu] Loc:%5d, Err:%5d", ticks, static_cast<int>(loc),
                       static_cast<int>(err));
-    flatten_log_line(line);
 }
 
-// Called with report_lock held.
-void report_locked(uint32_t loc, uint32_t err, const char* text)
+// As much of from as fits, cut if need be.
+template <size_t N>
+void copy_text(char (&to)[N], const char* from)
 {
-    dwLastError = err;
-    errorInfo.dwError = err;
-    errorInfo.dwLocation = loc;
-    if (settings.LogFile == 0)
-        return;
+    size_t length = 0;
+    while (length < N - 1 && from[length] != '\0')
+        ++length;
+    std::memcpy(to, from, length);
+    to[length] = '\0';
+}
 
-    char key[16];
-    std::snprintf(key, sizeof key, "%03lu", static_cast<unsigned long>(++dwLogLine));
-    write_log_key("LastLine", key);
-    char line[252];
-    format_line(line, loc, err, text);
-    write_log_key(key, line);
-    if (dwLogLine > log_window) {
-        char old_key[16];
-        std::snprintf(old_key, sizeof old_key, "%03lu", static_cast<unsigned long>(dwLogLine - log_window));
-        plat::profile_write_string(log_file, log_section, old_key, nullptr);
+// The detail fields in ErrorReport's numbering: dwDetail, dwInfo1..dwInfo6.
+void set_detail(unsigned field, uintptr_t value)
+{
+    const uint32_t value32 = static_cast<uint32_t>(value);
+    switch (field) {
+    case 0: errorInfo.dwDetail = value32; break;
+    case 1: errorInfo.dwInfo1 = value; break;
+    case 2: errorInfo.dwInfo2 = value32; break;
+    case 3: errorInfo.dwInfo3 = value32; break;
+    case 4: errorInfo.dwInfo4 = value32; break;
+    case 5: errorInfo.dwInfo5 = value32; break;
+    case 6: errorInfo.dwInfo6 = value32; break;
     }
 }
 
 } // namespace
 
-void ReportError(uint32_t loc, uint32_t err, const char* text)
+ErrorReport& ErrorReport::text(const char* text)
 {
-    std::lock_guard<std::mutex> hold(report_lock);
-    report_locked(loc, err, text);
+    has_text_ = text != nullptr;
+    if (has_text_)
+        copy_text(text_, text);
+    return *this;
 }
 
-void ReportErrorF(uint32_t loc, uint32_t err, const char* format, ...)
+ErrorReport& ErrorReport::format(const char* format, ...)
 {
-    std::lock_guard<std::mutex> hold(report_lock);
     va_list args;
     va_start(args, format);
-    std::vsnprintf(szErrorText, sizeof szErrorText, format, args);
+    vformat(format, args);
     va_end(args);
-    report_locked(loc, err, szErrorText);
+    return *this;
 }
 
-ErrorInfoEx ErrorSnapshot()
+ErrorReport& ErrorReport::vformat(const char* format, va_list args)
+{
+    std::vsnprintf(text_, sizeof text_, format, args);
+    has_text_ = true;
+    return *this;
+}
+
+ErrorReport& ErrorReport::file(const char* name, uint32_t os_error)
+{
+    copy_text(file_, name);
+    has_file_ = true;
+    return detail(os_error);
+}
+
+ErrorReport& ErrorReport::detail(uint32_t value)
+{
+    details_[0] = value;
+    set_fields_ |= 1u;
+    return *this;
+}
+
+ErrorReport& ErrorReport::info(unsigned number, uintptr_t value)
+{
+    if (number >= 1 && number < detail_fields) {
+        details_[number] = value;
+        set_fields_ |= 1u << number;
+    }
+    return *this;
+}
+
+uint32_t ReportError(const ErrorReport& report)
 {
     std::lock_guard<std::mutex> hold(report_lock);
+    if (report.has_file_) {
+        copy_text(szErrorFile, report.file_);
+        errorInfo.dwInfo1 = reinterpret_cast<uintptr_t>(szErrorFile);
+    }
+    for (unsigned field = 0; field < ErrorReport::detail_fields; ++field) {
+        if (report.set_fields_ & (1u << field))
+            set_detail(field, report.details_[field]);
+    }
+    if (report.has_text_)
+        copy_text(szErrorText, report.text_);
+    dwLastError = report.err_;
+    errorInfo.dwError = report.err_;
+    errorInfo.dwLocation = report.loc_;
+    if (settings.LogFile == 0)
+        return report.err_;
+
+    whole_line whole;
+    format_line(whole, report.loc_, report.err_, report.has_text_ ? szErrorText : nullptr);
+    char line[252];
+    copy_text(line, whole);
+    flatten_log_line(line);
+    if (const uint32_t number = AppendLogLine(error_log, line))
+        dwLogLine = number;
+    return report.err_;
+}
+
+uint32_t ReportError(uint32_t loc, uint32_t err, const char* text)
+{
+    return ReportError(ErrorReport(loc, err).text(text));
+}
+
+uint32_t ReportErrorF(uint32_t loc, uint32_t err, const char* format, ...)
+{
+    ErrorReport report(loc, err);
+    va_list args;
+    va_start(args, format);
+    report.vformat(format, args);
+    va_end(args);
+    return ReportError(report);
+}
+
+ErrorInfoEx ErrorSnapshot(std::string* file_name)
+{
+    std::lock_guard<std::mutex> hold(report_lock);
+    if (file_name)
+        *file_name = szErrorFile;
     return errorInfo;
 }
 
@@ -100,10 +176,4 @@ void SetLastErrorCode(uint32_t err)
 {
     std::lock_guard<std::mutex> hold(report_lock);
     dwLastError = err;
-}
-
-void ErrorLogResume()
-{
-    std::lock_guard<std::mutex> hold(report_lock);
-    dwLogLine = plat::profile_get_int(log_file, log_section, "LastLine", 0);
 }

@@ -66,7 +66,7 @@ uint32_t read_row(const SettingRow& row)
             replace(row, &value);
         return value;
     }
-    uint32_t value = raw << row.shift; // bits shifted out are lost, as documented
+    uint32_t value = raw << row.shift; // bits shifted out are lost: a huge value wraps to a small one
     if (row.rule == setting_rule::round_to_block)
         value -= value % settings.CapBlockSize; // validated before, never 0
     if (!in_range(row, value))

@@ -27,6 +27,8 @@ struct Settings {
     uint32_t CapWriteMode;
 };
 
+// Written by ReadSettings at process attach, before any export or worker
+// thread runs; read-only afterwards, so readers take no lock.
 extern Settings settings;
 
 // Reads, validates and writes back every key (at attach).

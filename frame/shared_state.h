@@ -17,7 +17,9 @@ struct SharedState {
 };
 static_assert(sizeof(SharedState) == 16, "the shared record is 16 bytes");
 
-// Null until attach has mapped the record. Touch it only under SharedLock.
+// Null until attach has mapped the record. The pointer is written by attach
+// and detach only (never at process end); the record behind it is touched
+// only under SharedLock, by any thread.
 extern SharedState* pShared;
 
 // Creates or joins the record and counts this process in; returns the

@@ -42,12 +42,8 @@ void write_error_log_start()
 
 void WriteStartLogs()
 {
-    if (settings.LogFile == 1) {
-        ErrorLogResume();
+    if (settings.LogFile == 1)
         write_error_log_start();
-    }
-    if (settings.DebugLogFile == 1) {
-        DebugLogResume();
+    if (settings.DebugLogFile == 1)
         DebugLog("Kadex vaDiru Started");
-    }
 }

@@ -1,5 +1,5 @@
 // The lines process attach writes into the logs, when the settings ask.
 #pragma once
 
-// Continues each log's numbering and writes its start-up lines.
+// Writes each log's start-up lines, numbered on from its "LastLine".
 void WriteStartLogs();

@@ -19,11 +19,16 @@ enum : uint32_t {
     attach_process_ended = 8,      // the process has left the record on its way out
 };
 
+// Written by process attach, before any export can run; read-only after.
 extern plat::module_handle hInstance;
-// Written by attach and at process end; Init reads it before the gate.
+// Written by attach and at process end; read by Init in any host thread,
+// also while the process exits, so atomic.
 extern std::atomic<uint32_t> dwAttachStatus;
 
-// 0 or 1. Written by the exported functions under the gate.
-extern uint32_t bInitialized;
-extern uint32_t bOpen;     // playback session open
-extern uint32_t bPrepared; // play list prepared
+// 0 or 1. Written by the exported functions under the gate, and by attach and
+// detach; read also by the ungated exports and the library's worker threads,
+// so atomic. They hand no data over: what they describe is guarded by the
+// gate.
+extern std::atomic<uint32_t> bInitialized;
+extern std::atomic<uint32_t> bOpen;     // playback session open
+extern std::atomic<uint32_t> bPrepared; // play list prepared

@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_target.h"
 
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 #include <cstdio>

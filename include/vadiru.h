@@ -129,7 +129,8 @@ static inline const char* vadiru_error_name(uint32_t code)
 
 /* ---- records ---------------------------------------------------------------
  * Fields that hold an address, a handle or a function pointer are
- * pointer-sized; on 32-bit targets every record has its documented size. */
+ * pointer-sized; on 32-bit targets every record has the size a 32-bit host
+ * compiles against, as the checks below hold. */
 
 /* The most recent report. dwError and dwLocation describe it; the detail
  * fields hold what the reporting site added and are never cleared. */
@@ -189,18 +190,20 @@ typedef struct FileFrames {
     uint32_t dwLast;   /* last frame of the file that plays */
 } FileFrames;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu
 #ifdef __cplusplus
-#define VADIRU_SIZE_CHECK_(type, size) static_assert(sizeof(type) == (size), #type " has its documented size")
+#define VADIRU_SIZE_CHECK_(type, size) static_assert(sizeof(type) == (size), #type " has the size hosts compile against")
 #else
-#define VADIRU_SIZE_CHECK_(type, size) _Static_assert(sizeof(type) == (size), #type " has its documented size")
+#define VADIRU_SIZE_CHECK_(type, size) _Static_assert(sizeof(type) == (size), #type " has the size hosts compile against")
 #endif
+
+/* Records with pointer-sized fields have these sizes where pointers are
+ * 4 bytes; they grow on 64-bit builds. */
+#if UINTPTR_MAX == 0xFFFFFFFFu
 VADIRU_SIZE_CHECK_(ErrorInfoEx, 40);
 VADIRU_SIZE_CHECK_(PlayPos, 12);
 VADIRU_SIZE_CHECK_(PlayProperties, 28);
 VADIRU_SIZE_CHECK_(PlayStatus, 32);
 VADIRU_SIZE_CHECK_(FileFrames, 16);
-#undef VADIRU_SIZE_CHECK_
 #endif
 
 /* ---- session --------------------------------------------------------------- */
@@ -317,11 +320,11 @@ typedef struct ClipInfo {
     AudioStreamInfo audio;
 } ClipInfo;
 
-#ifdef __cplusplus
-static_assert(sizeof(ClipInfo) == 400, "ClipInfo has its documented size");
-#else
-_Static_assert(sizeof(ClipInfo) == 400, "ClipInfo has its documented size");
-#endif
+VADIRU_SIZE_CHECK_(AviMainHeader, 56);
+VADIRU_SIZE_CHECK_(VideoFormat, 44);
+VADIRU_SIZE_CHECK_(AudioFormat, 20);
+VADIRU_SIZE_CHECK_(ClipInfo, 400);
+#undef VADIRU_SIZE_CHECK_
 
 /* Adds an AVI file to the play list: zkAVIPlay_AddFileEx without a WAV file
  * and without a frame range. */

@@ -36,8 +36,7 @@ uint64_t span_of(Stream& s, const IndexEntry& e)
 
 uint32_t report_span(uint32_t loc, uint32_t entry, uint64_t span)
 {
-    ReportErrorF(loc, VADIRU_ERR_FRAME_TOO_LARGE, "%lu, %lu, %lu", lu(entry), lu_clamped(span), lu(MAX_CHUNK_SPAN));
-    return dwLastError;
+    return ReportErrorF(loc, VADIRU_ERR_FRAME_TOO_LARGE, "%lu, %lu, %lu", lu(entry), lu_clamped(span), lu(MAX_CHUNK_SPAN));
 }
 
 class Statistics {
@@ -72,9 +71,8 @@ private:
         const uint64_t data_end = ChunkDataPos(d_, e) + e.dwLength;
         if (data_end <= d_.dwFileSize)
             return WALK_ON;
-        ReportErrorF(LOC_CHUNK_PAST_END, VADIRU_ERR_AVI_STRUCTURE, "%lu, %lu, %lu", lu(i), lu_clamped(data_end),
+        return ReportErrorF(LOC_CHUNK_PAST_END, VADIRU_ERR_AVI_STRUCTURE, "%lu, %lu, %lu", lu(i), lu_clamped(data_end),
                      lu(d_.dwFileSize));
-        return dwLastError;
     }
 
     uint32_t video(const IndexEntry& e, uint32_t i)

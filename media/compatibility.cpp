@@ -41,8 +41,7 @@ public:
             audio();
         if (!failed_)
             return 0;
-        ReportError(125, VADIRU_ERR_FILE_MISMATCH, nullptr);
-        return dwLastError;
+        return ReportError(125, VADIRU_ERR_FILE_MISMATCH, nullptr);
     }
 
 private:
@@ -77,33 +76,23 @@ private:
     // The first mismatch describes itself in ErrorInfoEx.
     void mismatch(uint32_t check, uint32_t loc, uint32_t a, uint32_t b, bool with_text)
     {
-        if (!failed_) {
-            errorInfo.dwDetail = check;
-            errorInfo.dwInfo1 = 0;
-            errorInfo.dwInfo2 = a;
-            errorInfo.dwInfo3 = n_;
-            errorInfo.dwInfo4 = b;
-        }
+        ErrorReport report(loc, VADIRU_ERR_FILE_MISMATCH);
+        if (!failed_)
+            report.detail(check).info(1, 0).info(2, a).info(3, n_).info(4, b);
         failed_ = true;
         if (with_text)
-            ReportErrorF(loc, VADIRU_ERR_FILE_MISMATCH, "%lu, %lu", lu(a), lu(b));
-        else
-            ReportError(loc, VADIRU_ERR_FILE_MISMATCH, nullptr);
+            report.format("%lu, %lu", lu(a), lu(b));
+        ReportError(report);
     }
 
     void audio_missing()
     {
         const auto &a = first_.file.audio, &b = next_.file.audio;
-        if (!failed_) {
-            errorInfo.dwDetail = 8;
-            errorInfo.dwInfo2 = a.bIncluded;
-            errorInfo.dwInfo3 = a.bValid;
-            errorInfo.dwInfo4 = n_;
-            errorInfo.dwInfo5 = b.bIncluded;
-            errorInfo.dwInfo6 = b.bValid;
-        }
+        ErrorReport report(327, VADIRU_ERR_FILE_MISMATCH);
+        if (!failed_)
+            report.detail(8).info(2, a.bIncluded).info(3, a.bValid).info(4, n_).info(5, b.bIncluded).info(6, b.bValid);
         failed_ = true;
-        ReportError(327, VADIRU_ERR_FILE_MISMATCH, nullptr);
+        ReportError(report);
     }
 
     const PlayListEntry& first_;

@@ -18,8 +18,7 @@ uint32_t allocate(Window& w, uint32_t loc, uint32_t bit, uint32_t& count)
     if (w.pBuf != nullptr)
         return 0;
     if (MemAlloc(&w.mem, ALLOC_AUTO, &w.pBuf, w.dwBufItems * static_cast<uint32_t>(sizeof(IndexItem))) != MEM_OK) {
-        ReportError(loc, VADIRU_ERR_NO_MEMORY, nullptr);
-        return dwLastError;
+        return ReportError(loc, VADIRU_ERR_NO_MEMORY, nullptr);
     }
     dwResourceState |= bit;
     ++count;
@@ -91,15 +90,13 @@ uint32_t load_indexes(PlayListEntry& e, uint32_t bAudio)
 {
     e.pb.video.idx.dwA = e.pb.video.idx.dwZ = INDEX_NONE;
     if (GetVideoIdx(e, 0) == nullptr) {
-        ReportError(5, VADIRU_ERR_SYSTEM, nullptr);
-        return dwLastError;
+        return ReportError(5, VADIRU_ERR_SYSTEM, nullptr);
     }
     e.pb.audio.idx.dwA = e.pb.audio.idx.dwZ = INDEX_NONE;
     if (!bAudio || e.file.bWAVFile)
         return 0;
     if (GetAudioIdx(e, 0) == nullptr) {
-        ReportError(6, VADIRU_ERR_SYSTEM, nullptr);
-        return dwLastError;
+        return ReportError(6, VADIRU_ERR_SYSTEM, nullptr);
     }
     if (e.file.wfx.wFormatTag == 1)
         trim_range_audio(e);

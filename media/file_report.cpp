@@ -7,19 +7,9 @@
 
 namespace {
 
-void set_file_details(const char* name, uint32_t os_error)
-{
-    std::strncpy(szErrorFile, name, sizeof szErrorFile - 1);
-    szErrorFile[sizeof szErrorFile - 1] = '\0';
-    errorInfo.dwDetail = os_error;
-    errorInfo.dwInfo1 = reinterpret_cast<uintptr_t>(szErrorFile);
-}
-
 uint32_t report_with_os_error(uint32_t loc, uint32_t err, const MediaFile& file)
 {
-    set_file_details(file.szName, file.dwOSError);
-    ReportErrorF(loc, err, "%lu", lu(file.dwOSError));
-    return dwLastError;
+    return ReportError(ErrorReport(loc, err).file(file.szName, file.dwOSError).format("%lu", lu(file.dwOSError)));
 }
 
 } // namespace
@@ -36,39 +26,33 @@ uint32_t ReportSeekFailure(uint32_t loc, const MediaFile& file)
 
 uint32_t ReportReadFailure(uint32_t loc, const MediaFile& file, uint32_t requested, uint32_t obtained)
 {
-    set_file_details(file.szName, file.dwOSError);
-    errorInfo.dwInfo2 = requested;
-    errorInfo.dwInfo3 = obtained;
-    ReportErrorF(loc, VADIRU_ERR_FILE_READ, "%lu, %lu, %lu", lu(file.dwOSError), lu(requested), lu(obtained));
-    return dwLastError;
+    return ReportError(ErrorReport(loc, VADIRU_ERR_FILE_READ)
+                           .file(file.szName, file.dwOSError)
+                           .info(2, requested)
+                           .info(3, obtained)
+                           .format("%lu, %lu, %lu", lu(file.dwOSError), lu(requested), lu(obtained)));
 }
 
 uint32_t ReportCloseFailure(uint32_t loc)
 {
-    ReportError(loc, VADIRU_ERR_FILE_CLOSE, nullptr);
-    return dwLastError;
+    return ReportError(loc, VADIRU_ERR_FILE_CLOSE, nullptr);
 }
 
 uint32_t ReportRefusal(uint32_t loc, uint32_t err)
 {
-    ReportError(loc, err, nullptr);
-    return dwLastError;
+    return ReportError(loc, err, nullptr);
 }
 
 uint32_t CheckPathLength(uint32_t loc, const char* path, uint32_t max_chars)
 {
-    if (path == nullptr) {
-        set_file_details("", 0);
-        ReportError(loc, VADIRU_ERR_FILE_OPEN, "no file name given");
-        return dwLastError;
-    }
+    if (path == nullptr)
+        return ReportError(ErrorReport(loc, VADIRU_ERR_FILE_OPEN).file("", 0).text("no file name given"));
     const size_t length = std::strlen(path);
     if (length <= max_chars)
         return 0;
-    set_file_details(path, 0);
-    ReportErrorF(loc, VADIRU_ERR_FILE_OPEN, "file name of %lu characters, at most %lu allowed", lu_clamped(length),
-                 lu(max_chars));
-    return dwLastError;
+    return ReportError(ErrorReport(loc, VADIRU_ERR_FILE_OPEN)
+                           .file(path, 0)
+                           .format("file name of %lu characters, at most %lu allowed", lu_clamped(length), lu(max_chars)));
 }
 
 uint32_t ReadExact(MediaFile& file, void* buffer, uint32_t n, uint32_t loc)
@@ -82,9 +66,9 @@ uint32_t ReadExact(MediaFile& file, void* buffer, uint32_t n, uint32_t loc)
 uint32_t SeekTo(MediaFile& file, uint64_t position, uint32_t loc)
 {
     if (position > INT32_MAX) {
-        set_file_details(file.szName, 0);
-        ReportErrorF(loc, VADIRU_ERR_FILE_SEEK, "position %llu out of reach", static_cast<unsigned long long>(position));
-        return dwLastError;
+        return ReportError(ErrorReport(loc, VADIRU_ERR_FILE_SEEK)
+                               .file(file.szName, 0)
+                               .format("position %llu out of reach", static_cast<unsigned long long>(position)));
     }
     if (FileSeek(file, static_cast<int32_t>(position), 0) != 0)
         return ReportSeekFailure(loc, file);

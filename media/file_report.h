@@ -1,7 +1,7 @@
-// How the parsers and the play list report a failure of the file layer: the
-// file's name goes to szErrorFile and the system's code and byte counts to
-// ErrorInfoEx, then one report with the caller's location. Each returns the
-// error code it reported.
+// How the parsers and the play list report a failure of the file layer: one
+// report with the caller's location that carries the file's name (for
+// szErrorFile) and the system's code and byte counts (for ErrorInfoEx). Each
+// returns the error code it reported.
 #pragma once
 
 #include "media/media_file.h"

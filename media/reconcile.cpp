@@ -131,8 +131,7 @@ uint32_t PrepareEntryAudio(uint32_t index, uint32_t bAudio)
     if (!e.file.audio.bValid || !bAudio)
         return 0;
     if (!e.file.bWAVFile && e.file.audio.dwIdxItems == 0) {
-        ReportError(7, VADIRU_ERR_SYSTEM, nullptr);
-        return dwLastError;
+        return ReportError(7, VADIRU_ERR_SYSTEM, nullptr);
     }
     e.pb.audio.pos.dwAdjZ = available_bytes(e);
     if (e.file.wfx.wFormatTag == 1)

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -18,9 +19,18 @@ struct failure {
     uint32_t error = 0;
 };
 
+struct write_limits {
+    uint32_t calls = 0;
+    uint32_t short_nth = 0; // 0: no short write armed
+    uint32_t short_bytes = 0;
+    bool disk_limited = false;
+    uint64_t disk_room = 0;
+};
+
 std::mutex g_lock;
 std::atomic<bool> g_armed{false};
 std::array<failure, static_cast<size_t>(op::count)> g_failures;
+write_limits g_writes;
 std::string g_device_path;
 device_handler g_device_handler = nullptr;
 
@@ -37,6 +47,7 @@ void clear_failures()
 {
     std::lock_guard<std::mutex> hold(g_lock);
     g_failures = {};
+    g_writes = {};
     g_armed = false;
 }
 
@@ -53,6 +64,43 @@ bool should_fail(op o)
     if (fail)
         set_last_error(f.error);
     return fail;
+}
+
+void inject_short_write(uint32_t nth, uint32_t bytes)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_writes.calls = 0;
+    g_writes.short_nth = nth;
+    g_writes.short_bytes = bytes;
+    g_armed = true;
+}
+
+void inject_disk_full(uint64_t bytes)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_writes.disk_limited = true;
+    g_writes.disk_room = bytes;
+    g_armed = true;
+}
+
+uint32_t write_allowance(uint32_t count, uint32_t* error)
+{
+    *error = 0;
+    if (!g_armed.load(std::memory_order_relaxed))
+        return count;
+    std::lock_guard<std::mutex> hold(g_lock);
+    write_limits& w = g_writes;
+    uint32_t allowed = count;
+    if (w.short_nth != 0 && ++w.calls == w.short_nth)
+        allowed = std::min(allowed, w.short_bytes);
+    if (w.disk_limited) {
+        if (allowed > w.disk_room) {
+            allowed = static_cast<uint32_t>(w.disk_room);
+            *error = error_disk_full();
+        }
+        w.disk_room -= allowed;
+    }
+    return allowed;
 }
 
 void install_device(const char* path, device_handler handler)
@@ -73,6 +121,38 @@ device_handler device_for(const char* path)
 {
     std::lock_guard<std::mutex> hold(g_lock);
     return g_device_handler != nullptr && g_device_path == path ? g_device_handler : nullptr;
+}
+
+namespace {
+
+// The reading is published before the flag that makes backends read it.
+std::atomic<bool> g_clock_installed{false};
+std::atomic<uint32_t> g_clock_now{0};
+
+} // namespace
+
+void install_clock(uint32_t start_ms)
+{
+    g_clock_now = start_ms;
+    g_clock_installed = true;
+}
+
+void advance_clock(uint32_t ms)
+{
+    g_clock_now += ms;
+}
+
+void remove_clock()
+{
+    g_clock_installed = false;
+}
+
+bool clock_reading(uint32_t* now)
+{
+    if (!g_clock_installed.load(std::memory_order_acquire))
+        return false;
+    *now = g_clock_now;
+    return true;
 }
 
 } // namespace plat::hooks

@@ -1,14 +1,26 @@
 // Test seam over the OS calls that can fail, in the manner of SQLite's
 // system-call table: a test makes the N-th call of an operation fail (once or
-// from then on) with a chosen OS error, or stands in a device driver. Both
-// backends consult it; with nothing installed it costs one atomic load.
+// from then on) with a chosen OS error, shortens writes or fills the disk,
+// stands in a device driver, or drives the clock. Both backends consult it;
+// with nothing installed it costs one atomic load.
 #pragma once
 
 #include <cstdint>
 
 namespace plat::hooks {
 
-enum class op { file_open, file_seek, file_read, file_write, file_close, vm_alloc, device_open, device_control, count };
+enum class op {
+    file_open,
+    file_seek,
+    file_read,
+    file_write,
+    file_close,
+    vm_alloc,
+    device_open,
+    device_control,
+    thread_create,
+    count
+};
 
 // The nth call (counting from 1 after this call) of o fails with error;
 // with from_then_on every later call fails too.
@@ -16,6 +28,37 @@ void inject_failure(op o, uint32_t nth, bool from_then_on, uint32_t error);
 void clear_failures();
 // Backends: true when this call of o must fail; the error is then set.
 bool should_fail(op o);
+
+// ---- writes ------------------------------------------------------------------
+// A write the hooks cut short writes the leading bytes for real, so the file
+// holds what a real short write leaves; for a file opened unbuffered the
+// test picks whole sectors. clear_failures ends both.
+
+// The nth file_write (counting from 1 after this call) writes at most bytes
+// and reports them as done.
+void inject_short_write(uint32_t nth, uint32_t bytes);
+// The disk fills after bytes more bytes: the file_write that crosses the
+// limit writes what fits and fails with error_disk_full(), and so does every
+// later one.
+void inject_disk_full(uint64_t bytes);
+// Backends, before a write of count bytes: how many of them to write. When
+// *error is then nonzero the write fails with it after writing them.
+uint32_t write_allowance(uint32_t count, uint32_t* error);
+
+// ---- the clock ---------------------------------------------------------------
+// A clock that only the test moves: tick_count reads it, and every timed wait
+// and sleep measures its timeout on it (looking at it each millisecond), so a
+// wait ends once the test has moved the clock past its deadline and never
+// before. Install it before starting what waits.
+
+void install_clock(uint32_t start_ms);
+void advance_clock(uint32_t ms);
+void remove_clock();
+// Timed waits and sleeps now measuring their timeout on the test's clock; a
+// test advances the clock once the waits it means have begun.
+uint32_t clock_waiters();
+// Backends: true, and the test's reading in *now, while a test clock is installed.
+bool clock_reading(uint32_t* now);
 
 // A stand-in for a kernel driver: device_open(path) succeeds and every
 // device_control on it goes to handler.

@@ -8,8 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace plat {
 
@@ -22,20 +22,12 @@ void set_last_error(uint32_t code);
 
 // The code a failed open of a missing file leaves (ERROR_FILE_NOT_FOUND, ENOENT).
 uint32_t error_file_not_found();
+// The code a write to a full disk leaves (ERROR_DISK_FULL, ENOSPC).
+uint32_t error_disk_full();
 
-// ---- module, process, environment ------------------------------------------
+// ---- module and process --------------------------------------------------------
 
 using module_handle = void*;
-
-// Environment: std::getenv reads; this writes (tests set up child processes).
-bool env_set(const char* name, const char* value);
-
-// Runs a program with the current environment and waits for it.
-// Returns its exit code, or -1 when it could not be started.
-int process_run(const std::vector<std::string>& argv);
-
-// Path of the running executable (tests re-run themselves as child processes).
-std::string executable_path();
 
 uint32_t process_id();
 
@@ -44,7 +36,9 @@ bool process_set_priority_class(uint32_t priority_class);
 
 // ---- time and debugging ---------------------------------------------------
 
-// Milliseconds since an arbitrary start, 32-bit, wrapping.
+// Milliseconds since an arbitrary start, 32-bit, wrapping. A test may put a
+// clock of its own in its place (hooks.h); every timed wait and sleep below
+// measures its timeout on this clock.
 uint32_t tick_count();
 void sleep_ms(uint32_t ms);
 
@@ -78,6 +72,25 @@ size_t profile_get_string(const char* file, const char* section, const char* key
                           const char* default_value, char* out, size_t out_size);
 // value == nullptr deletes the key.
 bool profile_write_string(const char* file, const char* section, const char* key, const char* value);
+
+// One read-modify-write of a profile file: the calls of the editor run under
+// the file's lock, which every profile call of every process takes, so that
+// no other writer comes between a read and the writes that depend on it (a
+// log's "LastLine" and its line).
+class profile_editor {
+public:
+    // As profile_get_int / profile_write_string, on the file as it stands
+    // inside the lock.
+    virtual uint32_t get_int(const char* section, const char* key, int32_t default_value) = 0;
+    virtual bool write_string(const char* section, const char* key, const char* value) = 0;
+
+protected:
+    ~profile_editor() = default;
+};
+// false when the changed file could not be written back at the end (POSIX
+// writes all changes at once, Win32 each as it is made); a write that failed
+// by itself has already said so through write_string.
+bool profile_update(const char* file, const std::function<void(profile_editor&)>& change);
 // Where the profile files live, and the full path of one of them.
 std::string profile_directory();
 std::string profile_path(const char* file);
@@ -118,9 +131,32 @@ wait_result mutex_lock(mutex* m, uint32_t timeout_ms);
 void mutex_unlock(mutex* m);
 void mutex_close(mutex* m);
 
+// ---- events and semaphores ----------------------------------------------------
+// As Win32 events and semaphores. On POSIX their waits are safe points of the
+// cooperative suspend, as sleep_ms is.
+
+// A manual-reset event stays set until reset and releases every waiter; an
+// auto-reset event releases one waiter and is reset by that release.
+struct event;
+event* event_create(bool manual_reset, bool initially_set);
+bool event_set(event* e);
+bool event_reset(event* e);
+wait_result event_wait(event* e, uint32_t timeout_ms);
+void event_close(event* e);
+
+// A wait takes one count; a release adds count (at least 1) and fails,
+// changing nothing, when that would pass maximum. *previous (may be null)
+// receives the count before the release.
+struct semaphore;
+semaphore* semaphore_create(uint32_t initial, uint32_t maximum);
+bool semaphore_release(semaphore* s, uint32_t count, uint32_t* previous);
+wait_result semaphore_wait(semaphore* s, uint32_t timeout_ms);
+void semaphore_close(semaphore* s);
+
 // ---- threads ----------------------------------------------------------------
 // Suspend and terminate follow Win32. On POSIX suspension is cooperative: the
-// thread parks at its next safe point (thread_safe_point, sleep_ms and waits).
+// thread parks at its next safe point (thread_safe_point, sleep_ms, the waits
+// on events and semaphores and thread_wait).
 
 constexpr uint32_t still_active = 259;
 using thread_proc = uint32_t (*)(void* arg);
@@ -178,6 +214,10 @@ struct path_attributes {
 };
 bool query_attributes(const char* path, path_attributes& out);
 bool query_free_space(const char* path, uint64_t* free_bytes);
+// The sector size of the disk the path lies on; unknown_sector_size when no
+// device says (the largest sector size in use, so unbuffered access still
+// lines up).
+constexpr uint32_t unknown_sector_size = 4096;
 uint32_t query_sector_size(const char* path);
 char path_separator();
 

@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev ffmpeg
   clang libclang-rt-14-dev
+  clang-19 libclang-rt-19-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
 )
 

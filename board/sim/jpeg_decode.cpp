@@ -1,48 +1,16 @@
 // Full decode with libjpeg-turbo (builds that have it).
 #include "board/sim/jpeg_check.h"
-
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include "board/sim/jpeg_trap.h"
 
 namespace kdxsim {
 namespace {
 
-// libjpeg reports through these: an error jumps back, a warning (corrupt
-// data that libjpeg would paper over) counts as a failure too.
-struct error_trap {
-    jpeg_error_mgr manager;
-    std::jmp_buf back;
-    bool warned;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void on_error(j_common_ptr info)
-{
-    auto* trap = reinterpret_cast<error_trap*>(info->err);
-    info->err->format_message(info, trap->message);
-    std::longjmp(trap->back, 1);
-}
-
-void on_message(j_common_ptr info, int level)
-{
-    auto* trap = reinterpret_cast<error_trap*>(info->err);
-    if (level < 0 && !trap->warned) {
-        trap->warned = true;
-        info->err->format_message(info, trap->message);
-    }
-}
-
 // Decodes one image from data; its bytes are consumed from *rest.
 // Holds no C++ object, as libjpeg's errors leave by longjmp.
-bool decode_image(const uint8_t* data, size_t size, size_t* rest, error_trap* trap)
+bool decode_image(const uint8_t* data, size_t size, size_t* rest, jpeg_trap* trap)
 {
     jpeg_decompress_struct info;
-    info.err = jpeg_std_error(&trap->manager);
-    trap->manager.error_exit = on_error;
-    trap->manager.emit_message = on_message;
-    trap->warned = false;
+    jpeg_trap_install(info, *trap);
     if (setjmp(trap->back)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -68,7 +36,7 @@ decode_result decode_frame(const uint8_t* frame, size_t size)
 {
     size_t end = unpadded_size(frame, size);
     size_t pos = 0;
-    error_trap trap{};
+    jpeg_trap trap{};
     while (pos < end) {
         size_t rest = 0;
         if (!decode_image(frame + pos, end - pos, &rest, &trap))

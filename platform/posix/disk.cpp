@@ -19,8 +19,6 @@ constexpr unsigned long fs_nfs = 0x6969, fs_smb = 0x517b, fs_cifs = 0xff534d42, 
                         fs_afs = 0x5346414f, fs_ceph = 0x00c36400;
 constexpr unsigned long fs_iso9660 = 0x9660, fs_udf = 0x15013346;
 
-constexpr uint32_t default_sector_size = 4096;
-
 drive_type type_of(unsigned long magic)
 {
     switch (magic) {
@@ -86,19 +84,19 @@ bool query_free_space(const char* path, uint64_t* free_bytes)
 }
 
 // The logical block size of the device the path lies on (a partition has it
-// from its disk, one level up in sysfs); 4096 when no device says.
+// from its disk, one level up in sysfs).
 uint32_t query_sector_size(const char* path)
 {
     struct stat info{};
     if (stat(path, &info) != 0)
-        return default_sector_size;
+        return unknown_sector_size;
     const std::string device =
         "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
     for (const char* queue : {"/queue/logical_block_size", "/../queue/logical_block_size"}) {
         if (const uint32_t size = read_sysfs_number(device + queue))
             return size;
     }
-    return default_sector_size;
+    return unknown_sector_size;
 }
 
 char path_separator()

@@ -20,4 +20,9 @@ uint32_t error_file_not_found()
     return ENOENT;
 }
 
+uint32_t error_disk_full()
+{
+    return ENOSPC;
+}
+
 } // namespace plat

@@ -147,14 +147,18 @@ bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
     return true;
 }
 
+// Writes until count bytes are written or the system refuses; *written says
+// how many are.
 bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written)
 {
     *written = 0;
     if (hooks::should_fail(hooks::op::file_write))
         return false;
+    uint32_t refusal = 0;
+    const uint32_t allowed = hooks::write_allowance(count, &refusal);
     const auto* bytes = static_cast<const char*>(buffer);
-    while (*written < count) {
-        const ssize_t n = write(f->fd, bytes + *written, count - *written);
+    while (*written < allowed) {
+        const ssize_t n = write(f->fd, bytes + *written, allowed - *written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
@@ -163,7 +167,9 @@ bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written)
             return false;
         *written += static_cast<uint32_t>(n);
     }
-    return true;
+    if (refusal != 0)
+        errno = static_cast<int>(refusal);
+    return refusal == 0;
 }
 
 } // namespace plat

@@ -1,14 +1,8 @@
 #include "platform/platform.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace plat {
 namespace {
@@ -29,45 +23,6 @@ bool nice_for_class(uint32_t priority_class, int* nice_value)
 }
 
 } // namespace
-
-bool env_set(const char* name, const char* value)
-{
-    return (value != nullptr ? setenv(name, value, 1) : unsetenv(name)) == 0;
-}
-
-// A child killed by a signal gives 128 + the signal, as a shell reports it.
-int process_run(const std::vector<std::string>& argv)
-{
-    if (argv.empty()) {
-        errno = EINVAL;
-        return -1;
-    }
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t child = 0;
-    const int spawn_error = posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ);
-    if (spawn_error != 0) {
-        errno = spawn_error;
-        return -1;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string executable_path()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof path)
-        return {};
-    return std::string(path, static_cast<size_t>(length));
-}
 
 uint32_t process_id()
 {

@@ -2,7 +2,9 @@
 // replace it whole by renaming, so a reader sees the old or the new text,
 // never half of one. Writers change it under an advisory lock on a lock file
 // beside it, reading and writing inside the lock, so that several processes
-// appending to one log lose none of each other's lines.
+// appending to one log lose none of each other's lines. A profile file that
+// is a symbolic link (shared with other software) stays one: the writers
+// replace the link's target.
 #include "platform/platform.h"
 #include "platform/posix/fd.h"
 #include "platform/posix/ini_text.h"
@@ -89,12 +91,37 @@ bool create_directory(const std::string& directory)
     return true;
 }
 
+constexpr int max_link_hops = 40; // as the kernel allows in a path
+
+// Follows path through its symbolic links to the file they end at (path
+// itself when it is no link); a relative target counts from its link's
+// directory. A missing file ends the chain: it is made where the last link
+// points.
+bool resolve_links(std::string& path)
+{
+    for (int hops = 0; hops < max_link_hops; ++hops) {
+        struct stat entry{};
+        if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            return true;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            errno = error.value();
+            return false;
+        }
+        path = target.is_absolute() ? target.string() : (std::filesystem::path(path).parent_path() / target).string();
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // Runs change on the file's current text under the file's lock and writes the
-// result back when change says it changed something.
+// result back when change says it changed something. The lock lies beside the
+// file the links end at, so that writers reaching it by another name share it.
 bool update_profile(const char* file, const std::function<bool(posix::ini_text&)>& change)
 {
-    const std::string path = profile_path(file);
-    if (!create_directory(std::filesystem::path(path).parent_path().string()))
+    std::string path = profile_path(file);
+    if (!create_directory(std::filesystem::path(path).parent_path().string()) || !resolve_links(path))
         return false;
     posix::unique_fd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!lock.valid())
@@ -160,13 +187,62 @@ size_t trailing_blanks(const char* text)
     return count;
 }
 
+std::optional<std::string> find_value(const posix::ini_text& ini, const char* section, const char* key)
+{
+    return section != nullptr && key != nullptr ? ini.value(section, key) : std::nullopt;
+}
+
 std::optional<std::string> read_value(const char* file, const char* section, const char* key)
 {
-    if (section == nullptr || key == nullptr)
-        return std::nullopt;
     const auto text = read_text(profile_path(file));
-    return text ? posix::ini_text(*text).value(section, key) : std::nullopt;
+    return text ? find_value(posix::ini_text(*text), section, key) : std::nullopt;
 }
+
+// An empty value reads as absent, as on Win32.
+uint32_t int_value(const std::optional<std::string>& value, int32_t default_value)
+{
+    return value && !value->empty() ? parse_profile_int(value->c_str()) : static_cast<uint32_t>(default_value);
+}
+
+// A null key deletes the whole section, a null value the key. Returns whether
+// the text changed.
+bool apply_write(posix::ini_text& ini, const char* section, const char* key, const char* value)
+{
+    if (key == nullptr)
+        return ini.erase_section(section);
+    if (value == nullptr)
+        return ini.erase_key(section, key);
+    ini.set(section, key, value);
+    return true;
+}
+
+// The editor of profile_update: works on the text read inside the lock, which
+// update_profile writes back once at the end.
+class ini_editor final : public profile_editor {
+public:
+    explicit ini_editor(posix::ini_text& ini) : ini_(ini) {}
+
+    uint32_t get_int(const char* section, const char* key, int32_t default_value) override
+    {
+        return int_value(find_value(ini_, section, key), default_value);
+    }
+
+    bool write_string(const char* section, const char* key, const char* value) override
+    {
+        if (!writable_names(section, key, value)) {
+            errno = EINVAL;
+            return false;
+        }
+        changed_ = apply_write(ini_, section, key, value) || changed_;
+        return true;
+    }
+
+    bool changed() const { return changed_; }
+
+private:
+    posix::ini_text& ini_;
+    bool changed_ = false;
+};
 
 } // namespace
 
@@ -187,9 +263,7 @@ std::string profile_path(const char* file)
 
 uint32_t profile_get_int(const char* file, const char* section, const char* key, int32_t default_value)
 {
-    // An empty value reads as absent, as on Win32.
-    const auto value = read_value(file, section, key);
-    return value && !value->empty() ? parse_profile_int(value->c_str()) : static_cast<uint32_t>(default_value);
+    return int_value(read_value(file, section, key), default_value);
 }
 
 // Without its section or key nothing is found (the Win32 listing of names is
@@ -217,13 +291,15 @@ bool profile_write_string(const char* file, const char* section, const char* key
         errno = EINVAL;
         return false;
     }
+    return update_profile(file, [&](posix::ini_text& ini) { return apply_write(ini, section, key, value); });
+}
+
+bool profile_update(const char* file, const std::function<void(profile_editor&)>& change)
+{
     return update_profile(file, [&](posix::ini_text& ini) {
-        if (key == nullptr)
-            return ini.erase_section(section);
-        if (value == nullptr)
-            return ini.erase_key(section, key);
-        ini.set(section, key, value);
-        return true;
+        ini_editor editor(ini);
+        change(editor);
+        return editor.changed();
     });
 }
 

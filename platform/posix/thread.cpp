@@ -1,15 +1,19 @@
 // Threads with Win32 control on top of std::thread.
 //
 // Suspension is cooperative: a suspended thread parks at its next safe point
-// (thread_safe_point, and inside sleep_ms), and thread_suspend returns once
-// it is parked (at once when a thread suspends itself). A thread busy
+// (thread_safe_point, and inside sleep_ms and the waits of waits.h), and
+// thread_suspend returns once it is parked (at once when a thread suspends
+// itself). A thread busy
 // elsewhere, in a driver call or a file read, finishes that first.
 //
 // Termination abandons the thread: its exit code is set at once and its wait
 // ends, and the thread parks for good at its next safe point, touching nothing
 // more; if it returns from its procedure instead, its result is dropped. It is
 // never cancelled, so it holds no lock it would never give back.
+#include "platform/deadline.h"
+#include "platform/hooks.h"
 #include "platform/platform.h"
+#include "platform/posix/waits.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,9 +28,8 @@
 
 namespace plat {
 
+// Every field is guarded by the waits' lock.
 struct thread_state {
-    std::mutex lock;
-    std::condition_variable changed; // any field below changed
     thread_proc proc = nullptr;
     void* arg = nullptr;
     uint32_t suspend_count = 0;
@@ -45,6 +48,19 @@ struct thread {
 
 namespace {
 
+struct waits {
+    std::mutex lock;
+    std::condition_variable changed;
+};
+
+// Never destroyed: threads still running while the process exits go on
+// waiting on it.
+waits& the_waits()
+{
+    static waits* const w = new waits;
+    return *w;
+}
+
 thread_local thread_state* t_current = nullptr;
 
 bool must_park(const thread_state& s)
@@ -52,14 +68,20 @@ bool must_park(const thread_state& s)
     return s.suspend_count > 0 || s.abandoned;
 }
 
-// Called with s.lock held (in lock). Returns when resumed; an abandoned
-// thread never returns.
+// With the lock held. Returns when resumed; an abandoned thread never
+// returns.
 void park(thread_state& s, std::unique_lock<std::mutex>& lock)
 {
     s.parked = true;
-    s.changed.notify_all();
-    s.changed.wait(lock, [&] { return !must_park(s); });
+    the_waits().changed.notify_all();
+    the_waits().changed.wait(lock, [&] { return !must_park(s); });
     s.parked = false;
+}
+
+void park_if_asked(std::unique_lock<std::mutex>& lock)
+{
+    if (t_current != nullptr && must_park(*t_current))
+        park(*t_current, lock);
 }
 
 // Win32 levels run from -15 (idle) to 15 (time critical); nice runs the other
@@ -74,18 +96,17 @@ void run(const std::shared_ptr<thread_state>& s)
 {
     t_current = s.get();
     {
-        std::unique_lock<std::mutex> lock(s->lock);
+        std::unique_lock<std::mutex> lock = posix::lock_waits();
         s->tid = gettid();
         apply_priority(*s);
-        if (must_park(*s))
-            park(*s, lock);
+        park_if_asked(lock);
     }
     const uint32_t code = s->proc(s->arg);
-    std::lock_guard<std::mutex> hold(s->lock);
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
     if (!s->abandoned)
         s->exit_code = code;
     s->finished = true;
-    s->changed.notify_all();
+    posix::wake_waiters();
 }
 
 bool ended(const thread_state& s)
@@ -95,8 +116,41 @@ bool ended(const thread_state& s)
 
 } // namespace
 
+namespace posix {
+
+std::unique_lock<std::mutex> lock_waits()
+{
+    return std::unique_lock<std::mutex>(the_waits().lock);
+}
+
+void wake_waiters()
+{
+    the_waits().changed.notify_all();
+}
+
+bool wait_until(std::unique_lock<std::mutex>& lock, uint32_t timeout_ms, const std::function<bool()>& ready)
+{
+    const deadline until(timeout_ms);
+    for (;;) {
+        park_if_asked(lock);
+        if (ready())
+            return true;
+        const uint32_t slice = until.slice();
+        if (slice == 0)
+            return false;
+        if (slice == wait_forever)
+            the_waits().changed.wait(lock);
+        else
+            the_waits().changed.wait_for(lock, std::chrono::milliseconds(slice));
+    }
+}
+
+} // namespace posix
+
 thread* thread_create(thread_proc proc, void* arg, bool suspended)
 {
+    if (hooks::should_fail(hooks::op::thread_create))
+        return nullptr;
     auto* t = new (std::nothrow) thread;
     if (t == nullptr) {
         errno = ENOMEM;
@@ -120,26 +174,26 @@ thread* thread_create(thread_proc proc, void* arg, bool suspended)
 bool thread_suspend(thread* t)
 {
     thread_state& s = *t->state;
-    std::unique_lock<std::mutex> lock(s.lock);
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
     if (ended(s)) {
         errno = ESRCH;
         return false;
     }
     ++s.suspend_count;
-    s.changed.notify_all(); // wakes it from a sleep
+    posix::wake_waiters(); // from a sleep or a wait
     if (&s == t_current)
         park(s, lock);
     else
-        s.changed.wait(lock, [&] { return s.parked || ended(s); });
+        the_waits().changed.wait(lock, [&] { return s.parked || ended(s); });
     return true;
 }
 
 bool thread_resume(thread* t)
 {
     thread_state& s = *t->state;
-    std::lock_guard<std::mutex> hold(s.lock);
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
     if (s.suspend_count > 0 && --s.suspend_count == 0)
-        s.changed.notify_all();
+        posix::wake_waiters();
     return true;
 }
 
@@ -147,12 +201,12 @@ bool thread_resume(thread* t)
 bool thread_terminate(thread* t, uint32_t exit_code)
 {
     thread_state& s = *t->state;
-    std::unique_lock<std::mutex> lock(s.lock);
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
     if (ended(s))
         return true;
     s.abandoned = true;
     s.exit_code = exit_code;
-    s.changed.notify_all();
+    posix::wake_waiters();
     if (&s == t_current)
         park(s, lock);
     return true;
@@ -160,26 +214,22 @@ bool thread_terminate(thread* t, uint32_t exit_code)
 
 uint32_t thread_exit_code(thread* t)
 {
-    std::lock_guard<std::mutex> hold(t->state->lock);
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
     return t->state->exit_code;
 }
 
 wait_result thread_wait(thread* t, uint32_t timeout_ms)
 {
     thread_state& s = *t->state;
-    std::unique_lock<std::mutex> lock(s.lock);
-    if (timeout_ms == wait_forever) {
-        s.changed.wait(lock, [&] { return ended(s); });
-        return wait_result::acquired;
-    }
-    const bool done = s.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return ended(s); });
-    return done ? wait_result::acquired : wait_result::timed_out;
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
+    return posix::wait_until(lock, timeout_ms, [&] { return ended(s); }) ? wait_result::acquired
+                                                                          : wait_result::timed_out;
 }
 
 bool thread_set_priority(thread* t, int priority)
 {
     thread_state& s = *t->state;
-    std::lock_guard<std::mutex> hold(s.lock);
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
     s.priority_set = true;
     s.priority = priority;
     apply_priority(s);
@@ -194,36 +244,22 @@ void thread_close(thread* t)
 
 void thread_safe_point()
 {
-    thread_state* s = t_current;
-    if (s == nullptr)
+    if (t_current == nullptr)
         return;
-    std::unique_lock<std::mutex> lock(s->lock);
-    if (must_park(*s))
-        park(*s, lock);
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
+    park_if_asked(lock);
 }
 
-// On the library's own threads a sleep is a safe point all through: a suspend
-// parks it at once, and the time parked counts towards the sleep.
+// A sleep is a wait for nothing but its timeout.
 void sleep_ms(uint32_t ms)
 {
-    thread_state* s = t_current;
-    if (s == nullptr || ms == 0) {
+    if (ms == 0) {
         thread_safe_point();
-        if (ms == 0)
-            std::this_thread::yield(); // as Sleep(0), gives up the time slice
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::this_thread::yield(); // as Sleep(0), gives up the time slice
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    std::unique_lock<std::mutex> lock(s->lock);
-    for (;;) {
-        if (must_park(*s))
-            park(*s, lock);
-        if (std::chrono::steady_clock::now() >= deadline)
-            return;
-        s->changed.wait_until(lock, deadline, [&] { return must_park(*s); });
-    }
+    std::unique_lock<std::mutex> lock = posix::lock_waits();
+    posix::wait_until(lock, ms, [] { return false; });
 }
 
 } // namespace plat

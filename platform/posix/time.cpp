@@ -1,3 +1,4 @@
+#include "platform/hooks.h"
 #include "platform/platform.h"
 
 #include <ctime>
@@ -6,6 +7,9 @@ namespace plat {
 
 uint32_t tick_count()
 {
+    uint32_t test_now = 0;
+    if (hooks::clock_reading(&test_now))
+        return test_now;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;

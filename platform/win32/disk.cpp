@@ -104,7 +104,7 @@ uint32_t query_sector_size(const char* path)
     const std::string root = root_of(path);
     if (!GetDiskFreeSpaceA(root_or_current(root), &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters) ||
         bytes_per_sector == 0)
-        return 4096;
+        return unknown_sector_size;
     return bytes_per_sector;
 }
 

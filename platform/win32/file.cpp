@@ -86,10 +86,17 @@ bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
 
 bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written)
 {
+    *written = 0;
+    if (hooks::should_fail(hooks::op::file_write))
+        return false;
+    uint32_t refusal = 0;
+    const uint32_t allowed = hooks::write_allowance(count, &refusal);
     DWORD put = 0;
-    const bool ok = !hooks::should_fail(hooks::op::file_write) && WriteFile(f->handle, buffer, count, &put, nullptr);
+    const bool ok = allowed == 0 || WriteFile(f->handle, buffer, allowed, &put, nullptr);
     *written = put;
-    return ok;
+    if (ok && refusal != 0)
+        SetLastError(refusal);
+    return ok && refusal == 0;
 }
 
 } // namespace plat

@@ -1,6 +1,7 @@
 // The backend's objects are small records around a kernel handle.
 #pragma once
 
+#include "platform/deadline.h"
 #include "platform/platform.h"
 
 #include <new>
@@ -23,17 +24,24 @@ template <typename T> T* wrap_handle(HANDLE handle)
 }
 
 // A mutex whose owner died is handed over as WAIT_ABANDONED: it is ours then.
-// (Threads and processes are never abandoned.)
+// (Threads and processes are never abandoned.) The timeout is measured on
+// tick_count, so a test's clock governs it.
 inline wait_result wait_for(HANDLE handle, uint32_t timeout_ms)
 {
-    switch (WaitForSingleObject(handle, timeout_ms)) {
-    case WAIT_OBJECT_0:
-    case WAIT_ABANDONED:
-        return wait_result::acquired;
-    case WAIT_TIMEOUT:
-        return wait_result::timed_out;
-    default:
-        return wait_result::failed;
+    const deadline until(timeout_ms);
+    for (;;) {
+        const uint32_t slice = until.slice();
+        switch (WaitForSingleObject(handle, slice)) {
+        case WAIT_OBJECT_0:
+        case WAIT_ABANDONED:
+            return wait_result::acquired;
+        case WAIT_TIMEOUT:
+            if (slice == 0)
+                return wait_result::timed_out;
+            break;
+        default:
+            return wait_result::failed;
+        }
     }
 }
 

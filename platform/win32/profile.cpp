@@ -40,7 +40,8 @@ void create_override_directory()
 // Windows NT keeps a profile file locked while it changes it. Wine reads,
 // changes and rewrites the whole file unlocked, so that processes writing
 // one log at once lose each other's lines. One named mutex around every
-// call serialises them on both.
+// call (and around every read-modify-write of profile_update) serialises
+// them on both.
 class profile_lock {
 public:
     profile_lock() : handle_(CreateMutexA(nullptr, FALSE, win32::object_name("vaDiru_ProfileLock").c_str()))
@@ -68,27 +69,60 @@ private:
     HANDLE handle_;
 };
 
+// The editor of profile_update: the system's calls, made with the lock held.
+class locked_editor final : public profile_editor {
+public:
+    explicit locked_editor(const std::string& name) : name_(name) {}
+
+    uint32_t get_int(const char* section, const char* key, int32_t default_value) override
+    {
+        return GetPrivateProfileIntA(section, key, default_value, name_.c_str());
+    }
+
+    bool write_string(const char* section, const char* key, const char* value) override
+    {
+        return WritePrivateProfileStringA(section, key, value, name_.c_str()) != FALSE;
+    }
+
+private:
+    const std::string& name_;
+};
+
 } // namespace
 
 uint32_t profile_get_int(const char* file, const char* section, const char* key, int32_t default_value)
 {
+    const std::string name = profile_name(file);
     const profile_lock hold;
-    return GetPrivateProfileIntA(section, key, default_value, profile_name(file).c_str());
+    return locked_editor(name).get_int(section, key, default_value);
 }
 
 size_t profile_get_string(const char* file, const char* section, const char* key, const char* default_value,
                           char* out, size_t out_size)
 {
+    const std::string name = profile_name(file);
     const profile_lock hold;
-    return GetPrivateProfileStringA(section, key, default_value, out, static_cast<DWORD>(out_size),
-                                    profile_name(file).c_str());
+    return GetPrivateProfileStringA(section, key, default_value, out, static_cast<DWORD>(out_size), name.c_str());
 }
 
 bool profile_write_string(const char* file, const char* section, const char* key, const char* value)
 {
     create_override_directory();
+    const std::string name = profile_name(file);
     const profile_lock hold;
-    return WritePrivateProfileStringA(section, key, value, profile_name(file).c_str()) != FALSE;
+    return locked_editor(name).write_string(section, key, value);
+}
+
+// Each write is the system's own and says for itself whether it failed, so
+// nothing is left to fail at the end.
+bool profile_update(const char* file, const std::function<void(profile_editor&)>& change)
+{
+    create_override_directory();
+    const std::string name = profile_name(file);
+    const profile_lock hold;
+    locked_editor editor(name);
+    change(editor);
+    return true;
 }
 
 std::string profile_directory()

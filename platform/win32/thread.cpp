@@ -1,3 +1,5 @@
+#include "platform/deadline.h"
+#include "platform/hooks.h"
 #include "platform/platform.h"
 #include "platform/win32/handle.h"
 
@@ -31,6 +33,8 @@ DWORD WINAPI thread_start(LPVOID param)
 // A thread terminated before it ever ran leaves its start block behind.
 thread* thread_create(thread_proc proc, void* arg, bool suspended)
 {
+    if (hooks::should_fail(hooks::op::thread_create))
+        return nullptr;
     auto* t = new (std::nothrow) thread{nullptr};
     auto* start = new (std::nothrow) start_block{proc, arg};
     if (t != nullptr && start != nullptr) {
@@ -73,6 +77,16 @@ void thread_close(thread* t)
 // Suspension is preemptive here: there is nothing to park at.
 void thread_safe_point() {}
 
-void sleep_ms(uint32_t ms) { Sleep(ms); }
+// Measured on tick_count, so a test's clock governs it.
+void sleep_ms(uint32_t ms)
+{
+    if (ms == 0) {
+        Sleep(0);
+        return;
+    }
+    const deadline until(ms);
+    for (uint32_t slice = until.slice(); slice != 0; slice = until.slice())
+        Sleep(slice);
+}
 
 } // namespace plat

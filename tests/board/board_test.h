@@ -6,6 +6,7 @@
 #include "board/kdx.h"
 #include "board/ovl.h"
 #include "board/sim/kdxsim.h"
+#include "support/vadiru_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,8 @@
 
 namespace board_test {
 
-// Cases of parameterised tests carry a name, which names the test (and is
-// what gtest prints for the case).
-struct named_case {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& test) const
-    {
-        return test.param.name;
-    }
-};
+// Cases of parameterised tests carry a name, which names the test.
+using vadiru_test::named_case;
 
 // A small Motion-JPEG frame showing number.
 std::vector<uint8_t> jpeg_frame(uint32_t number, uint32_t width = 64, uint32_t height = 48, int polarity = 0);

@@ -2,25 +2,10 @@
 // height for interlaced frames, one image for half-size frames.
 #include "board_test.h"
 
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include "board/sim/jpeg_trap.h"
 
 namespace board_test {
 namespace {
-
-struct jpeg_trap {
-    jpeg_error_mgr manager;
-    std::jmp_buf back;
-};
-
-void on_error(j_common_ptr info) { std::longjmp(reinterpret_cast<jpeg_trap*>(info->err)->back, 1); }
-void on_warning(j_common_ptr info, int level)
-{
-    if (level < 0)
-        std::longjmp(reinterpret_cast<jpeg_trap*>(info->err)->back, 1);
-}
 
 struct image {
     uint32_t width = 0;
@@ -28,14 +13,13 @@ struct image {
     size_t bytes = 0;  // of the frame this image took
 };
 
-// Decodes the image at data; false when libjpeg finds anything wrong.
+// Decodes the image at data; false when libjpeg finds anything wrong, a
+// warning too.
 bool decode(const uint8_t* data, size_t size, image* out)
 {
     jpeg_decompress_struct info;
-    jpeg_trap trap;
-    info.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = on_error;
-    trap.manager.emit_message = on_warning;
+    kdxsim::jpeg_trap trap;
+    kdxsim::jpeg_trap_install(info, trap);
     if (setjmp(trap.back)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -53,7 +37,7 @@ bool decode(const uint8_t* data, size_t size, image* out)
     out->height = info.output_height;
     out->bytes = size - info.src->bytes_in_buffer;
     jpeg_destroy_decompress(&info);
-    return true;
+    return !trap.warned;
 }
 
 std::vector<image> decode_frame(const std::vector<uint8_t>& frame)

@@ -1,5 +1,6 @@
 // The trace's MD5 against the RFC 1321 test suite and the block boundaries.
 #include "board/sim/md5.h"
+#include "support/vadiru_test.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
         md5_case{"Tail56", std::string(56, 'x'), "668a72d5ba17f08e62dabcafad6db14b"},
         md5_case{"Block64", std::string(64, 'x'), "c1bb4f81d892b2d57947682aeb252456"},
         md5_case{"Blocks119", std::string(119, 'x'), "ab347a5f68c8a443cfcddc633f12c24f"}),
-    [](const ::testing::TestParamInfo<md5_case>& test) { return std::string(test.param.name); });
+    vadiru_test::named_case{});
 
 } // namespace

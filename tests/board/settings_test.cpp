@@ -2,7 +2,7 @@
 // and the faults KDXSIM_FAIL injects.
 #include "board_test.h"
 
-#include "platform/platform.h"
+#include "platform/harness.h"
 
 namespace board_test {
 namespace {

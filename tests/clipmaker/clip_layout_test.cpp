@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       layout_case{"audio_shorter", 10, 40000, 1, 48000, false, 0.21, false},
                       layout_case{"audio_longer", 5, 33367, 1, 48000, false, 0.3, false},
                       layout_case{"audio_empty", 4, 40000, 1, 48000, false, 0.0, false}),
-    [](const ::testing::TestParamInfo<layout_case>& p) { return std::string(p.param.name); });
+    vadiru_test::named_case{});
 
 // The WAV file holds the very bytes an AVI made alike interleaves.
 TEST(ClipWav, HoldsTheSameSamplesAsTheInterleavedAudio)

@@ -2,6 +2,7 @@
 // valid baseline 4:2:2 without a decoder warning, and the picture it decodes to
 // is the rendered one, frame number included.
 
+#include "board/sim/jpeg_trap.h"
 #include "clipmaker/frame_picture.h"
 #include "clipmaker/jpeg_encoder.h"
 #include "clipmaker/mjpeg_frame.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -28,19 +27,6 @@ struct decoded {
     int sampling[3][2] = {};
     clipmaker::ycbcr422 picture; // chroma taken from every second column
 };
-
-struct error_trap {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void trap_error(j_common_ptr cinfo)
-{
-    auto* trap = reinterpret_cast<error_trap*>(cinfo->err);
-    trap->mgr.format_message(cinfo, trap->message);
-    std::longjmp(trap->jump, 1);
-}
 
 void copy_header(const jpeg_decompress_struct& cinfo, decoded& out)
 {
@@ -64,12 +50,11 @@ void store_row(const std::vector<JSAMPLE>& row, uint32_t y, clipmaker::ycbcr422&
 
 // Plain C data only between setjmp and longjmp; the C++ objects live in `out`.
 void decode_into(const std::vector<uint8_t>& jpeg, decoded& out, jpeg_decompress_struct& cinfo,
-                 error_trap& trap, std::vector<JSAMPLE>& row)
+                 kdxsim::jpeg_trap& trap, std::vector<JSAMPLE>& row)
 {
-    cinfo.err = jpeg_std_error(&trap.mgr);
-    trap.mgr.error_exit = trap_error;
+    kdxsim::jpeg_trap_install(cinfo, trap);
     jpeg_create_decompress(&cinfo);
-    if (setjmp(trap.jump)) {
+    if (setjmp(trap.back)) {
         out.error = trap.message;
         jpeg_destroy_decompress(&cinfo);
         return;
@@ -88,7 +73,7 @@ void decode_into(const std::vector<uint8_t>& jpeg, decoded& out, jpeg_decompress
         store_row(row, y, out.picture);
     }
     jpeg_finish_decompress(&cinfo);
-    out.warnings = int(trap.mgr.num_warnings);
+    out.warnings = int(trap.manager.num_warnings);
     out.ok = true;
     jpeg_destroy_decompress(&cinfo);
 }
@@ -97,7 +82,7 @@ decoded decode(const std::vector<uint8_t>& jpeg)
 {
     decoded out;
     jpeg_decompress_struct cinfo{};
-    error_trap trap{};
+    kdxsim::jpeg_trap trap{};
     std::vector<JSAMPLE> row;
     decode_into(jpeg, out, cinfo, trap, row);
     return out;

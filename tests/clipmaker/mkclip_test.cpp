@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                     8, 176, 144, "25/1", 48000, 4800, true},
         mkclip_case{"absolute_index", {"--frames", "6", "--size", "176x144", "--absolute-index"},
                     6, 176, 144, "25/1", 48000, 11520, false}),
-    [](const ::testing::TestParamInfo<mkclip_case>& p) { return std::string(p.param.name); });
+    vadiru_test::named_case{});
 
 struct bad_option {
     std::vector<std::string> args; // after OUT.avi

@@ -90,6 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
                       reader_case{"fps30_no_audio", 176, 144, 33333, 1, 0, false, {}, false, 0},
                       reader_case{"wav", 176, 144, 40000, 1, 48000, true, {}, false, 15360},
                       reader_case{"audio_shorter", 176, 144, 40000, 1, 48000, false, 0.1, false, 4800}),
-    [](const ::testing::TestParamInfo<reader_case>& p) { return std::string(p.param.name); });
+    vadiru_test::named_case{});
 
 } // namespace

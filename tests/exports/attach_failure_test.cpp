@@ -97,6 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                    attach_mutex_create},
         // A record too small for its 16 bytes.
         AttachCase{"NoView", [](Squatters& s) { s.mapping("vaDiru_FileMap", 8); }, attach_no_view}),
-    [](const ::testing::TestParamInfo<AttachCase>& p) { return std::string(p.param.name); });
+    vadiru_test::named_case{});
 
 } // namespace

@@ -1,13 +1,14 @@
 // The API gate: one thread of a process inside the gated exports at a time;
-// nested calls neither wait nor release; a gate held too long fails the call.
+// nested calls neither wait nor release; a gate held for 30 s fails the call.
 #include "frame/errors.h"
 #include "frame/gate.h"
 #include "frame/state.h"
+#include "frame/timeouts.h"
 #include "support/vadiru_test.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -114,21 +115,68 @@ TEST_F(Gate, NestedCallsNeitherWaitNorRelease)
     EXPECT_FALSE(gate_free());
 }
 
-// Waits the full 30 s: the call fails without running its body.
-TEST_F(Gate, AGateHeldTooLongFailsTheCall)
-{
-    const auto start = std::chrono::steady_clock::now();
+// An Open(1) on its own thread while the holder keeps the gate, on the test
+// clock; the test moves the clock once the call waits at the gate.
+class GateWait : public Gate {
+protected:
+    void SetUp() override
     {
-        GateHolder holder;
-        EXPECT_EQ(zkAVIPlay_Open(1), 0u);
+        Gate::SetUp();
+        plat::hooks::install_clock(1000);
+        holder_.emplace();
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(gate_wait_ms - 100));
-    EXPECT_EQ(bOpen, 0u);
+    void TearDown() override
+    {
+        holder_.reset();
+        if (caller_.joinable())
+            caller_.join();
+        Gate::TearDown();
+    }
+    void start_open()
+    {
+        caller_ = std::thread([this] { opened_ = zkAVIPlay_Open(1); });
+        vadiru_test::await_clock_waiters(1);
+    }
+    uint32_t opened()
+    {
+        caller_.join();
+        return opened_;
+    }
+
+    std::optional<GateHolder> holder_;
+    std::thread caller_;
+    uint32_t opened_ = 99;
+};
+
+TEST_F(GateWait, AGateHeldFor30SecondsFailsTheCall)
+{
+    start_open();
+    plat::hooks::advance_clock(30000);
+    EXPECT_EQ(opened(), 0u);
+    EXPECT_EQ(bOpen, 0u) << "the body did not run";
     ErrorInfoEx info{};
-    ASSERT_EQ(zkAVIPlay_GetErrorEx(1, &info), 1u);
+    ASSERT_EQ(zkAVIPlay_GetErrorEx(1 + nested_call, &info), 1u); // past the gate still held
     EXPECT_EQ(info.dwLocation, loc_gate_busy);
     EXPECT_EQ(info.dwError, static_cast<uint32_t>(VADIRU_ERR_BUSY));
+}
+
+TEST_F(GateWait, AGateFreedWithinTheWaitLetsTheCallIn)
+{
+    start_open();
+    plat::hooks::advance_clock(29999);
+    holder_.reset();
+    EXPECT_EQ(opened(), 1u);
+    EXPECT_EQ(bOpen, 1u);
     EXPECT_TRUE(gate_free());
+}
+
+TEST_F(GateWait, TheWaitIsTheOneTestsShorten)
+{
+    set_timeout(timeout::gate_wait, 50);
+    start_open();
+    plat::hooks::advance_clock(50);
+    EXPECT_EQ(opened(), 0u);
+    set_timeout(timeout::gate_wait, 30000);
 }
 
 } // namespace

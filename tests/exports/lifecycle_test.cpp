@@ -161,6 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"CloseWithoutOpen", true, false, [] { return zkAVIPlay_Close(1); }, 116, 302},
                       Refusal{"UnprepareUninitialised", false, false, [] { return zkAVIPlay_Unprepare(1); }, 128, 300},
                       Refusal{"UnprepareUnprepared", true, true, [] { return zkAVIPlay_Unprepare(1); }, 129, 304}),
-    [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
+    vadiru_test::named_case{});
 
 } // namespace

@@ -1,6 +1,7 @@
 // The error log "Vexoplay.log": numbered lines in INI format, a window of the
 // 200 newest, numbering continued across runs, reports never mixed.
 #include "frame/errors.h"
+#include "media/file_report.h"
 #include "support/vadiru_test.h"
 
 #include <filesystem>
@@ -169,6 +170,89 @@ TEST_F(ErrorLog, ConcurrentReportsDoNotMix)
         EXPECT_EQ(m[2], m[3]);
         EXPECT_TRUE(seen.insert(m[3].str() + "-" + m[4].str()).second) << text;
     }
+}
+
+// The failure thread t reports: a short read of its own file.
+struct FileFailure {
+    explicit FileFailure(uint32_t t) : loc(200 + t), os_error(10 + t), requested(1000 + t), obtained(t)
+    {
+        std::snprintf(file.szName, sizeof file.szName, "clip-%u.avi", t);
+        file.dwOSError = os_error;
+    }
+    MediaFile file{};
+    uint32_t loc, os_error, requested, obtained;
+};
+
+// What is wrong with a snapshot that should be one FileFailure whole.
+std::string mixed_snapshot(const ErrorInfoEx& info, const std::string& name)
+{
+    const FileFailure f(info.dwLocation - 200);
+    if (info.dwError == VADIRU_ERR_FILE_READ && info.dwDetail == f.os_error && info.dwInfo2 == f.requested &&
+        info.dwInfo3 == f.obtained && info.dwInfo1 == reinterpret_cast<uintptr_t>(szErrorFile) && name == f.file.szName)
+        return {};
+    return "Loc " + std::to_string(info.dwLocation) + ", detail " + std::to_string(info.dwDetail) + ", bytes " +
+           std::to_string(info.dwInfo3) + " of " + std::to_string(info.dwInfo2) + ", file " + name;
+}
+
+// Threads report their own file's failure again and again and take a
+// snapshot after each: every snapshot and every log line is one report whole,
+// and each report's helper returns the code it reported.
+TEST_F(ErrorLog, ConcurrentFileReportsStayWhole)
+{
+    constexpr uint32_t threads = 4, reports = 40;
+    std::vector<std::vector<std::string>> problems(threads);
+    std::vector<std::thread> reporters;
+    for (uint32_t t = 0; t < threads; ++t) {
+        reporters.emplace_back([t, &problems] {
+            const FileFailure f(t);
+            for (uint32_t i = 0; i < reports; ++i) {
+                if (ReportReadFailure(f.loc, f.file, f.requested, f.obtained) != VADIRU_ERR_FILE_READ)
+                    problems[t].push_back("the helper returned another code");
+                std::string name;
+                const ErrorInfoEx info = ErrorSnapshot(&name);
+                if (const std::string mixed = mixed_snapshot(info, name); !mixed.empty())
+                    problems[t].push_back(mixed);
+            }
+        });
+    }
+    for (std::thread& r : reporters)
+        r.join();
+    for (uint32_t t = 0; t < threads; ++t)
+        EXPECT_EQ(problems[t], std::vector<std::string>{}) << "thread " << t;
+
+    const std::regex form(R"(Loc:  20(\d), Err:  102 \(1(\d), 100(\d), (\d)\))");
+    for (uint32_t line = 4; line <= 3 + threads * reports; ++line) {
+        char key[8];
+        std::snprintf(key, sizeof key, "%03u", line);
+        const std::string text = log_text(key);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(text, m, form)) << key << ": " << text;
+        EXPECT_TRUE(m[1] == m[2] && m[1] == m[3] && m[1] == m[4]) << key << ": " << text;
+    }
+}
+
+// Details are set only by the reports that carry them, and stay for the
+// reports after.
+TEST_F(ErrorLog, DetailsStayUntilAReportCarriesNew)
+{
+    ReportError(ErrorReport(5, 114).detail(3).info(2, 640).info(3, 7).info(4, 480));
+    ReportError(6, 300, nullptr);
+    ErrorInfoEx info = ErrorSnapshot();
+    EXPECT_EQ(info.dwLocation, 6u);
+    EXPECT_EQ(info.dwError, 300u);
+    EXPECT_EQ(info.dwDetail, 3u);
+    EXPECT_EQ(info.dwInfo2, 640u);
+    EXPECT_EQ(info.dwInfo3, 7u);
+    EXPECT_EQ(info.dwInfo4, 480u);
+
+    EXPECT_EQ(ReportError(ErrorReport(7, 100).file("a.avi", 2).text("2")), 100u);
+    std::string name;
+    info = ErrorSnapshot(&name);
+    EXPECT_EQ(name, "a.avi");
+    EXPECT_EQ(info.dwDetail, 2u);
+    EXPECT_EQ(info.dwInfo1, reinterpret_cast<uintptr_t>(szErrorFile));
+    EXPECT_EQ(info.dwInfo2, 640u); // not this report's to change
+    EXPECT_EQ(log_text("006"), "Loc:    7, Err:  100 (2)");
 }
 
 class NoErrorLog : public vadiru_test::AttachedTest {};

@@ -5,7 +5,6 @@
 #include "platform/hooks.h"
 #include "support/vadiru_test.h"
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -59,23 +58,9 @@ struct KeyCase {
 };
 
 // "CapBlockSize=64\nCapCacheSize=500\n" -> "CapBlockSize_64_CapCacheSize_500"
-std::string case_name(std::string lines)
-{
-    std::string name;
-    for (char c : lines) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    if (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name;
-}
-
 void PrintTo(const KeyCase& c, std::ostream* os)
 {
-    *os << case_name(c.lines);
+    *os << vadiru_test::case_name(c.lines);
 }
 
 class OneKey : public vadiru_test::AttachedTest, public ::testing::WithParamInterface<KeyCase> {
@@ -134,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A 0 takes effect unless unbuffered reads ask for closed files.
         KeyCase{"CloseFiles=0\nUnbufferedRead=0\n", &S::CloseFiles, 0, "CloseFiles", "0"},
         KeyCase{"CloseFiles=0\nUnbufferedRead=1\n", &S::CloseFiles, 1, "CloseFiles", "0"}),
-    [](const ::testing::TestParamInfo<KeyCase>& p) { return case_name(p.param.lines); });
+    [](const ::testing::TestParamInfo<KeyCase>& p) { return vadiru_test::case_name(p.param.lines); });
 
 struct SignedCase {
     const char* value;
@@ -165,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, PlayPrio,
                                            SignedCase{"1", 1, "1"}, SignedCase{"99", 99, "99"},
                                            SignedCase{"100", 15, "15"}),
                          [](const ::testing::TestParamInfo<SignedCase>& p) {
-                             return case_name(std::string("PlayPrio=") + p.param.value) + (p.param.value[0] == '-' ? "_negative" : "");
+                             return vadiru_test::case_name(std::string("PlayPrio=") + p.param.value) + (p.param.value[0] == '-' ? "_negative" : "");
                          });
 
 // A stand-in memory driver that answers every request.

@@ -5,7 +5,6 @@
 #include "media/avi_reader.h"
 #include "media/wav_reader.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,15 +107,6 @@ std::vector<std::string> debug_lines()
         if (key != "LastLine" && value != "Kadex vaDiru Started")
             lines.push_back(value);
     return lines;
-}
-
-std::string case_name(const char* name)
-{
-    std::string s = name;
-    for (char& c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return s;
 }
 
 } // namespace media_test

@@ -46,14 +46,7 @@ Report last_report();
 // The debug log's lines after the start line, trailing blanks dropped.
 std::vector<std::string> debug_lines();
 
-// Test names from case names: letters and digits only.
-std::string case_name(const char* name);
-struct CaseName {
-    template <typename Param>
-    std::string operator()(const ::testing::TestParamInfo<Param>& p) const
-    {
-        return case_name(p.param.name);
-    }
-};
+// Test names from case names.
+using CaseName = vadiru_test::named_case;
 
 } // namespace media_test

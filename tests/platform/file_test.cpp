@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileSeek,
                                            seek_case{"BeforeTheStart", -5, origin::current, plat::invalid_position},
                                            seek_case{"NegativeFromBegin", -1, origin::begin, plat::invalid_position},
                                            seek_case{"FarFromBegin", INT32_MAX, origin::begin, 0x7FFFFFFFu}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         vadiru_test::named_case{});
 
 TEST_F(File, PositionsStopShortOf4GiB)
 {

@@ -85,6 +85,13 @@ const std::vector<hooked_call>& hooked_calls()
              void* p = plat::vm_alloc(4096);
              return p != nullptr && plat::vm_free(p);
          }},
+        {"ThreadCreate", op::thread_create,
+         [](const std::string&) {
+             plat::thread* t = plat::thread_create([](void*) -> uint32_t { return 0; }, nullptr, false);
+             const bool ran = t != nullptr && plat::thread_wait(t, plat::wait_forever) == plat::wait_result::acquired;
+             plat::thread_close(t);
+             return ran;
+         }},
         {"DeviceOpen", op::device_open, [](const std::string&) { return with_device([](plat::device*) { return true; }); }},
         {"DeviceControl", op::device_control,
          [](const std::string&) {
@@ -140,6 +147,71 @@ TEST_P(Hooks, FromThenOnEveryCallFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, Hooks, ::testing::ValuesIn(hooked_calls()),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         vadiru_test::named_case{});
+
+// Writes of whole sectors to a capture file, as capture makes them.
+class WriteHooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vadiru_test::isolate();
+        path_ = vadiru_test::scratch_dir() + "/capture.avi";
+        block_ = static_cast<char*>(plat::vm_alloc(block_size));
+        ASSERT_NE(block_, nullptr);
+        f_ = plat::file_open(path_.c_str(), plat::file_access::write_unbuffered);
+        ASSERT_NE(f_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (f_ != nullptr)
+            plat::file_close(f_);
+        plat::vm_free(block_);
+        plat::hooks::clear_failures();
+    }
+    // Bytes written, or -1 when the write failed (its count in *written).
+    int64_t write(uint32_t count, uint32_t* written)
+    {
+        return plat::file_write(f_, block_, count, written) ? static_cast<int64_t>(*written) : -1;
+    }
+    // Closes the file first: Windows shares no open capture file.
+    uint64_t file_size()
+    {
+        plat::file_close(f_);
+        f_ = nullptr;
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        return static_cast<uint64_t>(in.tellg());
+    }
+
+    static constexpr uint32_t block_size = 8192;
+    std::string path_;
+    char* block_ = nullptr;
+    plat::file* f_ = nullptr;
+};
+
+TEST_F(WriteHooks, AShortWriteReportsTheBytesItWrote)
+{
+    plat::hooks::inject_short_write(2, 4096);
+    uint32_t written = 0;
+    EXPECT_EQ(write(block_size, &written), block_size);
+    EXPECT_EQ(write(block_size, &written), 4096);
+    EXPECT_EQ(write(block_size, &written), block_size);
+    EXPECT_EQ(file_size(), 2u * block_size + 4096u);
+}
+
+TEST_F(WriteHooks, AFullDiskTakesWhatFitsThenRefuses)
+{
+    plat::hooks::inject_disk_full(block_size + 4096);
+    uint32_t written = 0;
+    EXPECT_EQ(write(block_size, &written), block_size);
+    EXPECT_EQ(write(block_size, &written), -1);
+    EXPECT_EQ(plat::last_error(), plat::error_disk_full());
+    EXPECT_EQ(written, 4096u);
+    EXPECT_EQ(write(4096, &written), -1);
+    EXPECT_EQ(plat::last_error(), plat::error_disk_full());
+    EXPECT_EQ(written, 0u);
+    plat::hooks::clear_failures();
+    EXPECT_EQ(write(4096, &written), 4096) << "room again";
+    EXPECT_EQ(file_size(), 2u * block_size);
+}
 
 } // namespace

@@ -1,10 +1,7 @@
 // The in-process mutex: timed waits, ownership, recursion.
-#include "platform/platform.h"
-
-#include <gtest/gtest.h>
+#include "support/vadiru_test.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -23,12 +20,16 @@ protected:
 TEST_F(Mutex, WaitTimesOutWhileAnotherThreadHoldsIt)
 {
     ASSERT_EQ(plat::mutex_lock(m_, plat::wait_forever), plat::wait_result::acquired);
-    on_other_thread([this] {
-        const auto start = std::chrono::steady_clock::now();
+    plat::hooks::install_clock(0);
+    std::thread waiter([this] {
         EXPECT_EQ(plat::mutex_lock(m_, 100), plat::wait_result::timed_out);
-        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+        EXPECT_GE(plat::tick_count(), 100u);
         EXPECT_EQ(plat::mutex_lock(m_, 0), plat::wait_result::timed_out);
     });
+    vadiru_test::await_clock_waiters(1);
+    plat::hooks::advance_clock(100);
+    waiter.join();
+    plat::hooks::remove_clock();
     plat::mutex_unlock(m_);
     on_other_thread([this] {
         EXPECT_EQ(plat::mutex_lock(m_, 100), plat::wait_result::acquired);

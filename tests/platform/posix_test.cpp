@@ -159,8 +159,8 @@ TEST(Disk, QueriesFollowThePathsFileSystem)
     const uint32_t sector = plat::query_sector_size(scratch.c_str());
     EXPECT_GE(sector, 512u);
     EXPECT_EQ(sector & (sector - 1), 0u) << sector << " is a power of two";
-    EXPECT_EQ(plat::query_sector_size("/dev/shm"), 4096u) << "no device: the default";
-    EXPECT_EQ(plat::query_sector_size(missing.c_str()), 4096u);
+    EXPECT_EQ(plat::query_sector_size("/dev/shm"), plat::unknown_sector_size) << "no device";
+    EXPECT_EQ(plat::query_sector_size(missing.c_str()), plat::unknown_sector_size);
     EXPECT_EQ(plat::path_separator(), '/');
 }
 
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileRefuses,
                                            bad_write{"EqualsInKey", "a", "k=2", "1"},
                                            bad_write{"BracketInSection", "a]\n[x", "k", "1"},
                                            bad_write{"NoSection", nullptr, "k", "1"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         vadiru_test::named_case{});
 
 TEST(System, VersionIsLinuxsKernel)
 {

@@ -1,4 +1,5 @@
-// The INI store: the table of cases, and several processes writing one log.
+// The INI store: the table of cases, read-modify-write steps, and several
+// processes writing one log.
 #include "platform/profile_cases.h"
 #include "support/vadiru_test.h"
 
@@ -96,6 +97,56 @@ TEST(ProfileWriters, SeveralProcessesLoseNoLine)
     for (const auto& entry : vadiru_test::ini_section("Shared.log", "Log"))
         keys.insert(entry.first);
     EXPECT_EQ(keys.size(), static_cast<size_t>(writers * lines_per_writer));
+}
+
+// Within one update the editor reads what it has written, and a null value
+// deletes.
+TEST(ProfileUpdate, ReadsItsOwnWritesAndDeletes)
+{
+    vadiru_test::isolate();
+    vadiru_test::write_profile_file(case_file, "[Log]\nLastLine=41\n041=old\n");
+    uint32_t before = 0, after = 0;
+    ASSERT_TRUE(plat::profile_update(case_file, [&](plat::profile_editor& ini) {
+        before = ini.get_int("Log", "LastLine", 0);
+        EXPECT_TRUE(ini.write_string("Log", "LastLine", "42"));
+        EXPECT_TRUE(ini.write_string("Log", "042", "new"));
+        EXPECT_TRUE(ini.write_string("Log", "041", nullptr));
+        after = ini.get_int("log", "lastline", 0);
+    }));
+    EXPECT_EQ(before, 41u);
+    EXPECT_EQ(after, 42u);
+    EXPECT_EQ(file_lines(case_file), (std::vector<std::string>{"[Log]", "LastLine=42", "042=new"}));
+}
+
+constexpr int increments = 25;
+
+// Adds 1 to a counter in one read-modify-write step, again and again.
+VADIRU_TEST_CHILD(count_up)
+{
+    for (int n = 0; n < increments; ++n) {
+        bool wrote = false;
+        const bool updated = plat::profile_update("Shared.log", [&wrote](plat::profile_editor& ini) {
+            const uint32_t count = ini.get_int("Log", "Count", 0);
+            wrote = ini.write_string("Log", "Count", std::to_string(count + 1).c_str());
+        });
+        if (!updated || !wrote)
+            return 1;
+    }
+    return 0;
+}
+
+// No process's update comes between another's read and its write.
+TEST(ProfileWriters, ReadModifyWriteStepsNeverInterleave)
+{
+    vadiru_test::isolate();
+    std::vector<int> results(writers, -1);
+    std::vector<std::thread> children;
+    for (int w = 0; w < writers; ++w)
+        children.emplace_back([&results, w] { results[w] = vadiru_test::run_child("count_up"); });
+    for (std::thread& child : children)
+        child.join();
+    EXPECT_EQ(results, std::vector<int>(writers, 0));
+    EXPECT_EQ(vadiru_test::ini_value("Shared.log", "Log", "Count"), std::to_string(writers * increments));
 }
 
 } // namespace

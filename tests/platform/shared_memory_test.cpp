@@ -145,12 +145,17 @@ VADIRU_TEST_CHILD(try_lock)
     if (lock == nullptr)
         return 2;
     std::atomic<bool> got{false};
-    std::thread taker([&] { got = plat::named_mutex_lock(lock); });
+    // The owner releases it: from another thread a release does nothing.
+    std::thread taker([&] {
+        if (plat::named_mutex_lock(lock)) {
+            got = true;
+            plat::named_mutex_unlock(lock);
+        }
+    });
     for (int waited = 0; waited < 500 && !got; waited += 10)
         plat::sleep_ms(10);
     if (!got)
         std::_Exit(1); // the taker is still blocked
-    plat::named_mutex_unlock(lock);
     taker.join();
     plat::named_mutex_close(lock);
     return 0;

@@ -1,9 +1,8 @@
 // Threads: exit codes, suspend and resume at safe points, termination, waits.
-#include "platform/platform.h"
-
-#include <gtest/gtest.h>
+#include "support/vadiru_test.h"
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -180,7 +179,12 @@ TEST(Thread, WaitTimesOutWhileItRuns)
     static worker w;
     plat::thread* t = plat::thread_create(spinning, &w, false);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(plat::thread_wait(t, 30), plat::wait_result::timed_out);
+    plat::hooks::install_clock(0);
+    std::thread waiter([t] { EXPECT_EQ(plat::thread_wait(t, 30), plat::wait_result::timed_out); });
+    vadiru_test::await_clock_waiters(1);
+    plat::hooks::advance_clock(30);
+    waiter.join();
+    plat::hooks::remove_clock();
     EXPECT_EQ(plat::thread_exit_code(t), plat::still_active);
     w.release = true;
     EXPECT_EQ(plat::thread_wait(t, plat::wait_forever), plat::wait_result::acquired);

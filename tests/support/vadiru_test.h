@@ -6,6 +6,7 @@
 // the fixture below (or the test) calls vadiru_process_attach/detach.
 #pragma once
 
+#include "platform/harness.h"
 #include "platform/hooks.h"
 #include "platform/platform.h"
 
@@ -41,11 +42,33 @@ using ini_entries = std::vector<std::pair<std::string, std::string>>;
 ini_entries ini_section(const char* file, const char* section);
 std::optional<std::string> ini_value(const char* file, const char* section, const char* key);
 
+// ---- names of parameterised tests ---------------------------------------------
+
+// A test name from any text: letters and digits kept, every other run of
+// characters one '_', none at the ends.
+std::string case_name(const std::string& text);
+
+// Names each case of a parameterised test by its member `name`:
+// INSTANTIATE_TEST_SUITE_P(Cases, Suite, ::testing::ValuesIn(cases), vadiru_test::named_case{}).
+struct named_case {
+    template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& test) const
+    {
+        return case_name(test.param.name);
+    }
+};
+
+// ---- the test clock ----------------------------------------------------------
+
+// Returns once n timed waits measure their timeout on the test clock
+// (plat::hooks::install_clock), so that a test moves the clock only after the
+// waits it means have begun. Fails the test after 10 s of real time.
+void await_clock_waiters(uint32_t n);
+
 // ---- attach -----------------------------------------------------------------
 
 // isolate(), then before_attach() (write a configuration, install a device
 // there), then vadiru_process_attach. TearDown detaches and clears the
-// platform hooks. Inline, so that the test's own object file refers to the
+// platform hooks, the test clock among them. Inline, so that the test's own object file refers to the
 // library and link order does not matter.
 class AttachedTest : public ::testing::Test {
 protected:
@@ -60,6 +83,7 @@ protected:
         vadiru_process_detach();
         plat::hooks::clear_failures();
         plat::hooks::remove_devices();
+        plat::hooks::remove_clock();
     }
     virtual void before_attach() {}
 };

@@ -1,0 +1,21 @@
+// What the programs around the library use, and the library does not: the
+// tests, the benchmark and the fuzz targets set up the environment of child
+// processes and start them. platform/<os>/harness.cpp implements it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Environment: std::getenv reads; this writes. A null value removes the name.
+bool env_set(const char* name, const char* value);
+
+// Runs a program with the current environment and waits for it.
+// Returns its exit code, or -1 when it could not be started.
+int process_run(const std::vector<std::string>& argv);
+
+// Path of the running executable (tests re-run themselves as child processes).
+std::string executable_path();
+
+} // namespace plat

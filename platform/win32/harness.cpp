@@ -1,0 +1,90 @@
+#include "platform/harness.h"
+
+#include <cstdlib>
+#include <windows.h>
+
+namespace plat {
+
+namespace {
+
+// One argument quoted so that the C runtime of the child splits it back
+// exactly: backslashes count only in front of a quote.
+void append_quoted(std::string& line, const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+        line += arg;
+        return;
+    }
+    line += '"';
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, '\\');
+    line += '"';
+}
+
+std::string command_line(const std::vector<std::string>& argv)
+{
+    std::string line;
+    for (const std::string& arg : argv) {
+        if (!line.empty())
+            line += ' ';
+        append_quoted(line, arg);
+    }
+    return line;
+}
+
+} // namespace
+
+// The process's environment block and the C runtime's copy (std::getenv)
+// are kept separately; children inherit the block.
+bool env_set(const char* name, const char* value)
+{
+    if (!SetEnvironmentVariableA(name, value))
+        return false;
+    const std::string entry = std::string(name) + "=" + (value != nullptr ? value : "");
+    return _putenv(entry.c_str()) == 0;
+}
+
+int process_run(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return -1;
+    std::string line = command_line(argv);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child{};
+    // Inheriting handles gives the child this process's standard output.
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+        return -1;
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(child.hProcess, &code) != FALSE;
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return known ? static_cast<int>(code) : -1;
+}
+
+std::string executable_path()
+{
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace plat
