@@ -5,8 +5,8 @@
 #include "capture/capture_session.h"
 
 #include "board/kdx.h"
-#include "capture/capture_waits.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 
 #include <cstring>
 
@@ -62,7 +62,7 @@ void CaptureLoop::LoadLimits()
 // file change, a slow write) is no frame missing.
 bool CaptureLoop::TimedOut()
 {
-    if (plat::tick_count() - last_frame_ <= cap_no_frame_ms)
+    if (plat::tick_count() - last_frame_ <= timeout_ms(timeout::capture_frame_gap))
         return false;
     if (s_.dwVideoQueued > 0) {
         kdx_UpdateBuffer(s_.pEncoder->Handle(), s_.pVideoCollect);
@@ -240,7 +240,7 @@ void CaptureLoop::CollectAudio()
         if (!finish_file_ || s_.dwFramesFile.load() <= audio_frames_ || !s_.bCapturing.load())
             return;
         // The file's last audio is due; it does not come for ever.
-        if (plat::tick_count() - last_frame_ > cap_no_frame_ms)
+        if (plat::tick_count() - last_frame_ > timeout_ms(timeout::capture_frame_gap))
             return;
         plat::sleep_ms(5);
     }

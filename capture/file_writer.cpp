@@ -1,8 +1,8 @@
 // The producer's side of CaptureFileWriter: modes, file, writes, flushes.
 #include "capture/file_writer.h"
 
-#include "capture/capture_waits.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 
 namespace {
 
@@ -25,6 +25,8 @@ CaptureFileWriter::~CaptureFileWriter()
     EndThread();
     if (hQueueLock != nullptr)
         plat::mutex_close(hQueueLock);
+    if (hWake != nullptr)
+        plat::event_close(hWake);
 }
 
 uint32_t CaptureFileWriter::SetDirect()
@@ -189,7 +191,7 @@ uint32_t CaptureFileWriter::FlushAndWait()
     }
     bFlushRequest = 1;
     Unlock();
-    wake.Give();
+    plat::event_set(hWake);
     while (bFlushRequest.load(std::memory_order_acquire))
         plat::sleep_ms(0);
     if (!Lock())
@@ -239,15 +241,16 @@ uint32_t CaptureFileWriter::Close()
 void CaptureFileWriter::Wake()
 {
     if (dwMode == mode_threaded)
-        wake.Give();
+        plat::event_set(hWake);
 }
 
 // A lock not had within its limit fails the write that wanted it.
 bool CaptureFileWriter::Lock()
 {
-    if (plat::mutex_lock(hQueueLock, cap_lock_wait_ms) == plat::wait_result::acquired)
+    const uint32_t limit = timeout_ms(timeout::capture_lock_wait);
+    if (plat::mutex_lock(hQueueLock, limit) == plat::wait_result::acquired)
         return true;
-    DebugLog("Capture writer: queue lock not obtained within %lu ms", static_cast<unsigned long>(cap_lock_wait_ms));
+    DebugLog("Capture writer: queue lock not obtained within %lu ms", static_cast<unsigned long>(limit));
     ReportError(339, VADIRU_ERR_CAP_FILE_WRITE, "queue lock wait expired");
     return false;
 }

@@ -11,7 +11,6 @@
 // dwQueued, dwReadPos, dwWritePos, bQuit, bFlushRequest and bWriteFailed.
 #pragma once
 
-#include "capture/wake_signal.h"
 #include "platform/platform.h"
 
 #include <atomic>
@@ -77,7 +76,7 @@ private:
     uint32_t dwThreadBlock = 65536;
     plat::mutex* hQueueLock = nullptr;
     plat::thread* hWriterThread = nullptr;
-    WakeSignal wake;
+    plat::event* hWake = nullptr; // auto-reset: a wake given while busy is kept
     uint32_t bQuit = 0;
     std::atomic<uint32_t> bFlushRequest{0};
     // A system write of WriterThread failed; the producer fails its next

@@ -3,17 +3,22 @@
 #include "capture/file_writer.h"
 
 #include "capture/capture_waits.h"
+#include "frame/timeouts.h"
 
 
 uint32_t CaptureFileWriter::Init()
 {
     hQueueLock = plat::mutex_create();
-    if (hQueueLock != nullptr)
+    hWake = plat::event_create(false, false);
+    if (hQueueLock != nullptr && hWake != nullptr)
         hWriterThread = plat::thread_create(WriterThread, this, false);
     if (hWriterThread == nullptr) {
         if (hQueueLock != nullptr)
             plat::mutex_close(hQueueLock);
+        if (hWake != nullptr)
+            plat::event_close(hWake);
         hQueueLock = nullptr;
+        hWake = nullptr;
         return 0;
     }
     plat::thread_set_priority(hWriterThread, 2);
@@ -26,11 +31,11 @@ void CaptureFileWriter::EndThread()
 {
     if (hWriterThread == nullptr)
         return;
-    if (plat::mutex_lock(hQueueLock, cap_lock_wait_ms) == plat::wait_result::acquired) {
+    if (plat::mutex_lock(hQueueLock, timeout_ms(timeout::capture_lock_wait)) == plat::wait_result::acquired) {
         bQuit = 1;
         Unlock();
     }
-    wake.Give();
+    plat::event_set(hWake);
     if (plat::thread_wait(hWriterThread, cap_thread_end_ms) != plat::wait_result::acquired)
         plat::thread_terminate(hWriterThread, 0);
     plat::thread_close(hWriterThread);
@@ -73,10 +78,10 @@ bool CaptureFileWriter::DrainStep(bool* more)
 uint32_t CaptureFileWriter::WriterThread(void* arg)
 {
     auto* self = static_cast<CaptureFileWriter*>(arg);
-    self->wake.Wait(plat::wait_forever);
+    plat::event_wait(self->hWake, plat::wait_forever);
     for (;;) {
         plat::thread_safe_point();
-        if (plat::mutex_lock(self->hQueueLock, cap_lock_wait_ms) != plat::wait_result::acquired)
+        if (plat::mutex_lock(self->hQueueLock, timeout_ms(timeout::capture_lock_wait)) != plat::wait_result::acquired)
             continue;
         if (self->bQuit) {
             self->bQuit = 0;
@@ -89,6 +94,6 @@ uint32_t CaptureFileWriter::WriterThread(void* arg)
         if (more)
             plat::sleep_ms(0);
         else
-            self->wake.Wait(plat::wait_forever);
+            plat::event_wait(self->hWake, plat::wait_forever);
     }
 }
