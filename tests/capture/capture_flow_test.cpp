@@ -6,7 +6,6 @@
 #include "clipmaker/riff_view.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <chrono>
 #include <thread>
 
@@ -125,11 +124,19 @@ TEST_F(CaptureFlow, SingleFileEndsAfterTheFirstFile)
 }
 
 // Frames stop arriving (the encoder's updates fail from then on): the
-// capture ends with code 16 and the file being written is not finished.
+// capture ends with code 16 once the test's clock has moved past 2 s, and
+// the file being written is not finished; what the writer accepted is in it.
 TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
 {
+    plat::hooks::install_clock(1000);
     ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", "kdx_UpdateBuffer:20+"), 1u) << kdxsim_last_problem();
     ASSERT_TRUE(start(basic_properties()));
+    // The loop's sleeps and its no-frame measure run on the test's clock.
+    for (int i = 0; i < 100000 && g_pCapture->bThreadRunning.load(); ++i) {
+        plat::hooks::advance_clock(10);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    plat::hooks::remove_clock();
     ASSERT_TRUE(wait_for_end());
     EXPECT_EQ(callbacks.end_code(), CAP_EVENT_NO_FRAMES);
     const std::vector<CapFileResult> files = results();
@@ -139,7 +146,6 @@ TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
     clip_test::riff_view v(files[0].szName);
     ASSERT_TRUE(v.loaded());
     EXPECT_EQ(v.u32(4), 0u); // the provisional header
-    // Everything the writer accepted is in the file already.
     EXPECT_EQ(v.size(), status().dwFileBytes);
     EXPECT_GT(v.size(), 4096u);
 }
@@ -267,6 +273,66 @@ TEST_F(CaptureFlow, FailedFinishStartsNoNextFile)
     EXPECT_EQ(callbacks.end_code(), CAP_EVENT_ERROR);
     EXPECT_EQ(last_error_location(), 338u);
     EXPECT_EQ(last_error(), VADIRU_ERR_CAP_FILE_WRITE);
+}
+
+// Neither the writer's thread nor the capture thread can be made: the
+// preparation fails with the one that failed and holds nothing.
+TEST_F(CaptureFlow, PreparationNeedsItsThreads)
+{
+    const CapProperties p = basic_properties();
+    ASSERT_EQ(zkAVICap_SetCapProperties(caller, &p), 1u);
+    const uint32_t locations[] = {293, 221};
+    for (uint32_t nth = 1; nth <= 2; ++nth) {
+        plat::hooks::inject_failure(plat::hooks::op::thread_create, nth, false, 11);
+        EXPECT_EQ(zkAVICap_Prepare(caller), 0u) << nth;
+        EXPECT_EQ(last_error_location(), locations[nth - 1]) << nth;
+        EXPECT_EQ(g_pCapture->bPrepared, 0u);
+        EXPECT_EQ(g_pCapture->pWriter, nullptr);
+        EXPECT_EQ(g_pCapture->hCaptureThread, nullptr);
+        plat::hooks::clear_failures();
+        ASSERT_EQ(zkAVICap_AddCapturePath(caller, dir().c_str(), 0), 1u);
+    }
+    EXPECT_EQ(zkAVICap_Prepare(caller), 1u);
+}
+
+// A notification thread that cannot be made loses its notification; the
+// capture goes on.
+TEST_F(CaptureFlow, LostNotificationDoesNotStopTheCapture)
+{
+    CapProperties p = basic_properties();
+    p.dwMaxFramesPerFile = 20;
+    p.dwMaxFramesTotal = 60;
+    ASSERT_TRUE(prepare(p));
+    plat::hooks::inject_failure(plat::hooks::op::thread_create, 1, false, 11);
+    ASSERT_EQ(zkAVICap_StartCapture(caller), 1u);
+    ASSERT_TRUE(wait_for_end());
+    EXPECT_EQ(results().size(), 3u);
+    EXPECT_EQ(callbacks.count(CAP_EVENT_FILE_STARTED), 2u);
+}
+
+// The disk fills in the middle of a file: the capture ends with the write
+// error, and every file finished before stays whole.
+TEST_F(CaptureFlow, FullDiskEndsTheCaptureKeepingFinishedFiles)
+{
+    CapProperties p = basic_properties();
+    p.dwMaxFramesPerFile = 30;
+    p.dwMaxFramesTotal = 100000;
+    ASSERT_TRUE(prepare(p));
+    plat::hooks::inject_disk_full(3 * 1024 * 1024);
+    ASSERT_EQ(zkAVICap_StartCapture(caller), 1u);
+    ASSERT_TRUE(wait_for_end());
+    plat::hooks::clear_failures();
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_ERROR);
+    EXPECT_EQ(g_pCapture->dwLastErr, VADIRU_ERR_CAP_FILE_WRITE);
+    const std::vector<CapFileResult> files = results();
+    ASSERT_GE(files.size(), 2u);
+    for (size_t i = 0; i + 1 < files.size(); ++i) {
+        clip_test::riff_view v(files[i].szName);
+        EXPECT_EQ(v.size(), files[i].dwFileSize) << files[i].szName;
+        EXPECT_EQ(v.u32(48), 30u);
+        EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
+    }
+    EXPECT_EQ(files.back().dwFileSize, 0u); // the file being written when the disk filled
 }
 
 TEST_F(CaptureFlow, StatusNeedsItsSizeAndWritableMemory)
