@@ -210,6 +210,11 @@ uint32_t CaptureSession::Prepare()
         ReportSessionError(205, VADIRU_ERR_CAP_NO_PROPERTIES, nullptr);
         return 0;
     }
+    // An open that failed left no encoder: the host closes and opens again.
+    if (!bEncoderOpen) {
+        ReportSessionError(244, VADIRU_ERR_DRIVER, "the encoder is not open");
+        return 0;
+    }
     dwVideoBufSize = cap_video_buf_size;
     dwVideoBufCount = settings.CapCacheFrames;
     PrepareAudio(*this);

@@ -198,5 +198,24 @@ TEST_F(CaptureProperties, FailedPreparationReleasesEverything)
     EXPECT_EQ(zkAVICap_Prepare(caller), 1u);
 }
 
+// An open whose encoder failed keeps the session; preparing it is refused,
+// not a crash.
+TEST_F(CaptureProperties, PrepareNeedsTheEncoderOpen)
+{
+    ASSERT_EQ(zkAVICap_Close(caller), 1u);
+    ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", "kdx_Encoder_Open:1"), 1u) << kdxsim_last_problem();
+    EXPECT_EQ(zkAVICap_Open(caller), 0u);
+    EXPECT_EQ(last_error_location(), 244u);
+    ASSERT_NE(g_pCapture, nullptr);
+    const CapProperties p = basic_properties();
+    ASSERT_EQ(zkAVICap_SetCapProperties(caller, &p), 1u);
+    EXPECT_EQ(zkAVICap_Prepare(caller), 0u);
+    EXPECT_EQ(last_error_location(), 244u);
+    EXPECT_EQ(zkAVICap_Open(caller), 0u); // still open
+    EXPECT_EQ(last_error_location(), 180u);
+    EXPECT_EQ(zkAVICap_Close(caller), 1u);
+    EXPECT_EQ(zkAVICap_Open(caller), 1u);
+}
+
 } // namespace
 } // namespace capture_test
