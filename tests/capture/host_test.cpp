@@ -6,6 +6,7 @@
 #include "clipmaker/riff_view.h"
 #include "capture_test.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace capture_test {
@@ -17,6 +18,11 @@ TEST(CaptureHost, ExitWhileCapturingEndsCleanly)
     const auto bin = std::filesystem::path(plat::executable_path()).parent_path();
     ASSERT_TRUE(plat::env_set("LD_LIBRARY_PATH", bin.string().c_str()));
     ASSERT_TRUE(plat::env_set("KDXSIM_SPEED", "max"));
+    // The process ends with the capture's threads running and, by design,
+    // frees nothing: a leak check at exit has nothing to say, and its
+    // tracer does not stand threads being made meanwhile.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ASSERT_TRUE(plat::env_set("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str()));
     for (int run = 0; run < 5; ++run) {
         const std::string folder = vadiru_test::scratch_dir("run" + std::to_string(run));
         ASSERT_EQ(plat::process_run({(bin / "capture_host").string(), folder}), 0) << "run " << run;
