@@ -129,11 +129,16 @@ TEST_F(CaptureFlow, SingleFileEndsAfterTheFirstFile)
 TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
 {
     plat::hooks::install_clock(1000);
-    ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", "kdx_UpdateBuffer:20+"), 1u) << kdxsim_last_problem();
     ASSERT_TRUE(start(basic_properties()));
     // The loop's sleeps and its no-frame measure run on the test's clock.
+    // After a few frames the encoder's buffers are never seen delivered again.
+    bool stopped = false;
     for (int i = 0; i < 100000 && g_pCapture->bThreadRunning.load(); ++i) {
-        plat::hooks::advance_clock(10);
+        if (!stopped && g_pCapture->dwFramesTotal.load() >= 5) {
+            ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", "kdx_UpdateBuffer:1+"), 1u) << kdxsim_last_problem();
+            stopped = true;
+        }
+        plat::hooks::advance_clock(stopped ? 10 : 1);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     plat::hooks::remove_clock();
@@ -141,7 +146,7 @@ TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
     EXPECT_EQ(callbacks.end_code(), CAP_EVENT_NO_FRAMES);
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].dwFrames, 0u);
+    EXPECT_EQ(files[0].dwFrames, 0u); // counts of a file never finished
     EXPECT_EQ(files[0].dwFileSize, 0u);
     clip_test::riff_view v(files[0].szName);
     ASSERT_TRUE(v.loaded());
