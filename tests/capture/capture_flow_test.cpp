@@ -138,8 +138,10 @@ TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
             ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", "kdx_UpdateBuffer:1+"), 1u) << kdxsim_last_problem();
             stopped = true;
         }
+        // Until then the clock runs at half speed, so that a slow machine's
+        // first frames come within the 2 s.
         plat::hooks::advance_clock(stopped ? 10 : 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(stopped ? 200 : 2000));
     }
     plat::hooks::remove_clock();
     ASSERT_TRUE(wait_for_end());
