@@ -1,4 +1,5 @@
 #include "board/kdx.h"
+#include "exports/state_checks.h"
 #include "frame/errors.h"
 #include "frame/gate.h"
 #include "frame/shared_state.h"
@@ -8,12 +9,8 @@
 extern "C" uint32_t VADIRU_CALL zkAVIPlay_GoodBye(uint32_t caller)
 {
     GateHold gate(caller, "GoodBye");
-    if (!gate.entered())
+    if (!gate.entered() || !StateAllows({{need::initialised, 112}}))
         return 0;
-    if (bInitialized == 0) {
-        ReportError(112, VADIRU_ERR_NOT_INITIALISED, nullptr);
-        return 0;
-    }
     if (bOpen == 1)
         zkAVIPlay_Close(caller + nested_call);
     // Only the last process with the library loaded shuts the driver down.

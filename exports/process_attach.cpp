@@ -7,9 +7,12 @@
 #include "frame/shared_state.h"
 #include "frame/start_log.h"
 #include "frame/state.h"
+#include "frame/timeouts.h"
 #include "media/play_list.h"
 #include "platform/platform.h"
+#include "playback/caches.h"
 #include "playback/engine_state.h"
+#include "playback/events.h"
 
 namespace {
 
@@ -34,6 +37,10 @@ uint32_t attach()
         return status;
     ReadSettings();
     WriteStartLogs();
+    if (!EventsAttach())
+        return attach_no_gate;
+    if (AllocateOnceAttach() == 0)
+        return attach_allocate_once;
     return attach_ok;
 }
 
@@ -50,6 +57,8 @@ void vadiru_process_attach(plat::module_handle module)
 void vadiru_process_detach()
 {
     CaptureDeleteSession();
+    EventsDetach(timeout_ms(timeout::event_drain));
+    AllocateOnceDetach();
     VxdClose();
     bInitialized = 0;
     SharedDetach();

@@ -1,4 +1,5 @@
 // Opening and closing the playback session.
+#include "exports/state_checks.h"
 #include "frame/errors.h"
 #include "frame/gate.h"
 #include "frame/shared_state.h"
@@ -21,16 +22,8 @@ void mark_session_open(uint32_t open)
 extern "C" uint32_t VADIRU_CALL zkAVIPlay_Open(uint32_t caller)
 {
     GateHold gate(caller, "Open");
-    if (!gate.entered())
+    if (!gate.entered() || !StateAllows({{need::initialised, 113}, {need::closed, 114}}))
         return 0;
-    if (bInitialized == 0) {
-        ReportError(113, VADIRU_ERR_NOT_INITIALISED, nullptr);
-        return 0;
-    }
-    if (bOpen == 1) {
-        ReportError(114, VADIRU_ERR_SESSION_OPEN, nullptr);
-        return 0;
-    }
     mark_session_open(1);
     PlayListEmpty();
     dwHostPriorityClass = 0;
@@ -43,16 +36,8 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_Open(uint32_t caller)
 extern "C" uint32_t VADIRU_CALL zkAVIPlay_Close(uint32_t caller)
 {
     GateHold gate(caller, "Close");
-    if (!gate.entered())
+    if (!gate.entered() || !StateAllows({{need::initialised, 115}, {need::open, 116}}))
         return 0;
-    if (bInitialized == 0) {
-        ReportError(115, VADIRU_ERR_NOT_INITIALISED, nullptr);
-        return 0;
-    }
-    if (bOpen == 0) {
-        ReportError(116, VADIRU_ERR_NO_SESSION, nullptr);
-        return 0;
-    }
     if (bPrepared == 1)
         zkAVIPlay_Unprepare(caller + nested_call);
     ReleasePlayback(); // also when the list was never prepared

@@ -1,6 +1,10 @@
 #include "frame/memory.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<uint32_t> blocks_held{0};
 
 constexpr uint32_t vxd_allocate = 4;
 constexpr uint32_t vxd_release = 5;
@@ -44,10 +48,10 @@ uint32_t alloc_driver(MemBlock* block, void** out, uint32_t size)
 
 } // namespace
 
-uint32_t MemAlloc(MemBlock* block, uint32_t kind, void** out, uint32_t size)
+namespace {
+
+uint32_t alloc_kind(MemBlock* block, uint32_t kind, void** out, uint32_t size)
 {
-    if (kind == ALLOC_AUTO)
-        kind = bVxdOpen ? ALLOC_DRIVER : ALLOC_VIRTUAL;
     switch (kind) {
     case ALLOC_VIRTUAL:
         return alloc_virtual(block, out, size);
@@ -56,6 +60,23 @@ uint32_t MemAlloc(MemBlock* block, uint32_t kind, void** out, uint32_t size)
     default:
         return MEM_BAD_KIND;
     }
+}
+
+} // namespace
+
+uint32_t MemAlloc(MemBlock* block, uint32_t kind, void** out, uint32_t size)
+{
+    if (kind == ALLOC_AUTO)
+        kind = bVxdOpen ? ALLOC_DRIVER : ALLOC_VIRTUAL;
+    const uint32_t result = alloc_kind(block, kind, out, size);
+    if (result == MEM_OK)
+        ++blocks_held;
+    return result;
+}
+
+uint32_t MemBlocksHeld()
+{
+    return blocks_held.load();
 }
 
 uint32_t MemFree(MemBlock* block)
@@ -74,5 +95,6 @@ uint32_t MemFree(MemBlock* block)
         return MEM_BAD_KIND;
     }
     block->dwKind = ALLOC_FREED;
+    --blocks_held;
     return MEM_OK;
 }

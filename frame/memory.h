@@ -45,6 +45,10 @@ uint32_t MemAlloc(MemBlock* block, uint32_t kind, T** out, uint32_t size)
     return result;
 }
 
+// Blocks allocated and not yet freed, over the process's life (tests of
+// the releases count on it).
+uint32_t MemBlocksHeld();
+
 // The driver, opened at attach (when UseVXD asks) and closed at detach:
 // written only there, read by the memory provider on any thread in between.
 extern plat::device* hVxd;

@@ -12,6 +12,7 @@ enum class timeout : uint32_t {
     play_thread_end,    // Stop waits this long for the playback thread: 2 s
     capture_lock_wait,  // for the capture writer's queue lock: 5 s
     capture_frame_gap,  // capture ends when no frame comes for 2 s
+    event_drain,        // detach waits this long for event callbacks still running: 5 s
     count
 };
 

@@ -181,14 +181,41 @@ typedef struct PlayStatus {
     uint32_t dwErrorCode;    /* the last error code */
 } PlayStatus;
 
-/* One clip of a prepared play list: the frames it plays. Clip i's first
- * frame is at the list position that sums dwFrames of clips 0 to i - 1. */
+/* One clip of a prepared list: the frames it plays, first to last. Clip i
+ * holds list positions from the sum of dwFrames of clips 0 to i - 1 on. */
 typedef struct FileFrames {
     uint32_t dwReserved;
     uint32_t dwFrames; /* dwLast - dwFirst + 1 */
     uint32_t dwFirst;  /* first frame of the file that plays */
     uint32_t dwLast;   /* last frame of the file that plays */
 } FileFrames;
+
+#define CACHE_INFO_KIND 2u
+
+/* What zkAVIPlay_GetCacheInfo points at: valid while the list is prepared,
+ * rebuilt by the next Prepare. Read only. */
+typedef struct CacheInfo {
+    uint32_t dwReserved;
+    uint32_t dwKind;        /* CACHE_INFO_KIND */
+    uint32_t dwFiles;       /* clips in the list */
+    uint32_t dwTotalFrames; /* frames of all clips */
+    FileFrames* pFileFrames; /* one record per clip */
+    void* pScrubBuffer;      /* buffer of the still frames of positioning; null when none */
+} CacheInfo;
+
+/* Playback events, passed to the callback as its first argument. */
+#define PLAYEV_STARTED 1u        /* playback has started */
+#define PLAYEV_STOPPED 2u        /* playback ended because of Stop */
+#define PLAYEV_PAUSED 4u         /* playback is paused */
+#define PLAYEV_RESUMED 8u        /* playback continues after Pause or a change of position */
+#define PLAYEV_CLIPDONE 16u      /* the last frame of a clip has been shown */
+#define PLAYEV_LISTEND 32u       /* the whole list has been played */
+#define PLAYEV_REPOSITIONED 64u  /* playback ended because the position was changed */
+#define PLAYEV_ERROR 0xFFFFFFFFu /* playback ended by an error; the list is no longer prepared */
+
+/* Event callback: (event, user value given to zkAVIPlay_SetCallback). Runs on
+ * a thread of its own for every event, so events may arrive out of order. */
+typedef void(VADIRU_CALL* PlayCallback)(uint32_t event, uint32_t user);
 
 #ifdef __cplusplus
 #define VADIRU_SIZE_CHECK_(type, size) static_assert(sizeof(type) == (size), #type " has the size hosts compile against")
@@ -204,6 +231,7 @@ VADIRU_SIZE_CHECK_(PlayPos, 12);
 VADIRU_SIZE_CHECK_(PlayProperties, 28);
 VADIRU_SIZE_CHECK_(PlayStatus, 32);
 VADIRU_SIZE_CHECK_(FileFrames, 16);
+VADIRU_SIZE_CHECK_(CacheInfo, 24);
 #endif
 
 /* ---- session --------------------------------------------------------------- */
@@ -220,8 +248,27 @@ VADIRU_API uint32_t VADIRU_CALL zkAVICap_GoodBye(uint32_t caller);
 VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Open(uint32_t caller);
 /* Closes the playback session, unpreparing first when prepared. */
 VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Close(uint32_t caller);
+
+/* ---- preparation, properties and queries ------------------------------------- */
+
+/* Prepares the play list: opens the decoder and the audio output, allocates
+ * and registers the caches, prepares every clip. Calls the progress function
+ * of the properties once per clip. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Prepare(uint32_t caller);
 /* Releases everything a prepared play list holds and empties the list. */
 VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Unprepare(uint32_t caller);
+/* props->dwSize must be sizeof(PlayProperties). Need no Init; new values take
+ * effect at the next Prepare. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_GetPlayProperties(uint32_t caller, PlayProperties* props);
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_SetPlayProperties(uint32_t caller, const PlayProperties* props);
+/* Sets pos->dwValue to the play position in the unit pos->dwUnit names. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_GetPosition(uint32_t caller, PlayPos* pos);
+/* Takes no gate: answers also while another thread is inside the library. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_GetStatus(uint32_t caller, PlayStatus* status);
+/* Stores the address of the cache information of the prepared list in *out. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_GetCacheInfo(uint32_t caller, const CacheInfo** out);
+/* Registers the event callback (not null) and its user value. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_SetCallback(uint32_t caller, PlayCallback callback, uint32_t user);
 
 /* ---- errors ----------------------------------------------------------------- */
 

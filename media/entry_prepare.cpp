@@ -7,13 +7,14 @@
 #include "playback/engine_state.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 constexpr uint32_t UNBUFFERED_ALIGN = 512;
 
 template <typename Window>
-uint32_t allocate(Window& w, uint32_t loc, uint32_t bit, uint32_t& count)
+uint32_t allocate(Window& w, uint32_t loc, uint32_t bit, std::atomic<uint32_t>& count)
 {
     if (w.pBuf != nullptr)
         return 0;
@@ -36,13 +37,13 @@ void free_buffer(Window& w, uint32_t bit)
     dwResourceState &= ~bit;
 }
 
-uint32_t allocate_buffers(PlayListEntry& e, uint32_t bAudio)
+uint32_t allocate_buffers(PlayListEntry& e, uint32_t playsAudio)
 {
     e.pb.video.idx.dwBufItems = e.file.video.dwIdxItems;
     e.pb.audio.idx.dwBufItems = e.file.bWAVFile ? 1 : e.file.audio.dwIdxItems;
     if (const uint32_t err = allocate(e.pb.video.idx, 1, res_video_index, dwVideoIdxBufs))
         return err;
-    return bAudio ? allocate(e.pb.audio.idx, 2, res_audio_index, dwAudioIdxBufs) : 0;
+    return playsAudio ? allocate(e.pb.audio.idx, 2, res_audio_index, dwAudioIdxBufs) : 0;
 }
 
 void clear_run_state(PlayListEntry& e)
@@ -86,14 +87,14 @@ void trim_range_audio(PlayListEntry& e)
 }
 
 // The whole index of each stream, in one fill from item 0.
-uint32_t load_indexes(PlayListEntry& e, uint32_t bAudio)
+uint32_t load_indexes(PlayListEntry& e, uint32_t playsAudio)
 {
     e.pb.video.idx.dwA = e.pb.video.idx.dwZ = INDEX_NONE;
     if (GetVideoIdx(e, 0) == nullptr) {
         return ReportError(5, VADIRU_ERR_SYSTEM, nullptr);
     }
     e.pb.audio.idx.dwA = e.pb.audio.idx.dwZ = INDEX_NONE;
-    if (!bAudio || e.file.bWAVFile)
+    if (!playsAudio || e.file.bWAVFile)
         return 0;
     if (GetAudioIdx(e, 0) == nullptr) {
         return ReportError(6, VADIRU_ERR_SYSTEM, nullptr);
@@ -135,20 +136,20 @@ void fill_frames(uint32_t index, const PlayListEntry& e)
 
 } // namespace
 
-uint32_t PrepareEntry(uint32_t index, uint32_t bAudio)
+uint32_t PrepareEntry(uint32_t index, uint32_t playsAudio)
 {
     PlayListEntry& e = playList[index];
-    if (const uint32_t err = allocate_buffers(e, bAudio))
+    if (const uint32_t err = allocate_buffers(e, playsAudio))
         return err;
     clear_run_state(e);
     if (const uint32_t err = open_files(e))
         return err;
-    if (const uint32_t err = ScanEntryRanges(e, bAudio))
+    if (const uint32_t err = ScanEntryRanges(e, playsAudio))
         return err;
-    if (const uint32_t err = load_indexes(e, bAudio))
+    if (const uint32_t err = load_indexes(e, playsAudio))
         return err;
     clear_ring_offsets(e);
-    if (const uint32_t err = PrepareEntryAudio(index, bAudio))
+    if (const uint32_t err = PrepareEntryAudio(index, playsAudio))
         return err;
     if (e.file.bWAVFile)
         end_wav_reading(e);

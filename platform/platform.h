@@ -33,6 +33,13 @@ uint32_t process_id();
 
 // Process priority class and thread priority are best effort.
 bool process_set_priority_class(uint32_t priority_class);
+// The process's priority class (a Win32 class value; on POSIX the class
+// nearest the calling thread's nice value).
+uint32_t process_priority_class();
+// The calling thread's priority (a Win32 level, -15 to 15; on POSIX the
+// level last set through current_thread_set_priority, else 0), and its change.
+int current_thread_priority();
+bool current_thread_set_priority(int priority);
 
 // ---- time and debugging ---------------------------------------------------
 

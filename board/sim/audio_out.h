@@ -35,6 +35,9 @@ public:
 
     void shut_down();
 
+    bool is_open() const { return handle_.is_open(); }
+    uint32_t prepared() const { return uint32_t(prepared_.size()); }
+
 private:
     struct queued_buffer {
         AudioBufferHeader* header;

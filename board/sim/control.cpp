@@ -49,6 +49,15 @@ void kdxsim_get_counters(kdxsim_counters* out)
         *out = b.count;
 }
 
+void kdxsim_get_held(kdxsim_held* out)
+{
+    board& b = the_board();
+    std::lock_guard<std::mutex> held(b.mutex);
+    if (out)
+        *out = {b.decoder_unit.is_open() ? 1u : 0u, b.decoder_unit.registrations(),
+                b.audio_output.is_open() ? 1u : 0u, b.audio_output.prepared()};
+}
+
 uint32_t kdxsim_last_call(char* out, uint32_t size)
 {
     board& b = the_board();

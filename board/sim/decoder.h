@@ -40,6 +40,9 @@ public:
     // kdx_GoodBye: everything stopped, closed and forgotten.
     void shut_down();
 
+    // Memory registered, by either call (kdxsim_get_held).
+    uint32_t registrations() const { return uint32_t(registered_.size()); }
+
 private:
     struct registration : registered_memory {
         kind how = kind::cache;

@@ -40,6 +40,15 @@ struct kdxsim_counters {
 };
 void kdxsim_get_counters(kdxsim_counters* out);
 
+// What the host holds on the board now: units open and memory registered.
+struct kdxsim_held {
+    uint32_t decoder_open;
+    uint32_t decoder_registrations;  // kdx_Decoder_PrepareCache and kdx_PrepareBuffer
+    uint32_t audio_out_open;
+    uint32_t audio_headers_prepared;
+};
+void kdxsim_get_held(kdxsim_held* out);
+
 // The last line of the call log (kept also without a trace folder); returns
 // its length, copying at most size - 1 characters and a terminating zero.
 uint32_t kdxsim_last_call(char* out, uint32_t size);

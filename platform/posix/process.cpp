@@ -22,6 +22,26 @@ bool nice_for_class(uint32_t priority_class, int* nice_value)
     }
 }
 
+// The class of the nice value, rounding towards normal.
+uint32_t class_for_nice(int nice_value)
+{
+    if (nice_value >= 19)
+        return 0x40;
+    if (nice_value >= 10)
+        return 0x4000;
+    if (nice_value > -5)
+        return 0x20;
+    if (nice_value > -10)
+        return 0x8000;
+    if (nice_value > -20)
+        return 0x80;
+    return 0x100;
+}
+
+// The nice value belongs to the thread and the class sets it, so the thread
+// level is only remembered.
+thread_local int t_thread_priority = 0;
+
 } // namespace
 
 uint32_t process_id()
@@ -40,6 +60,24 @@ bool process_set_priority_class(uint32_t priority_class)
         return false;
     }
     setpriority(PRIO_PROCESS, 0, nice_value);
+    return true;
+}
+
+uint32_t process_priority_class()
+{
+    errno = 0;
+    const int nice_value = getpriority(PRIO_PROCESS, 0);
+    return class_for_nice(errno == 0 ? nice_value : 0);
+}
+
+int current_thread_priority()
+{
+    return t_thread_priority;
+}
+
+bool current_thread_set_priority(int priority)
+{
+    t_thread_priority = priority;
     return true;
 }
 

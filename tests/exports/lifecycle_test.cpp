@@ -6,6 +6,7 @@
 #include "frame/state.h"
 #include "media/play_list.h"
 #include "playback/engine_state.h"
+#include "playback/queries.h"
 #include "support/vadiru_test.h"
 
 #include <cstring>
@@ -69,7 +70,9 @@ TEST_F(Lifecycle, TheCounterWrapsFrom4999To1)
 
 TEST_F(Lifecycle, InitClearsStatusWindowAndResources)
 {
-    playStatus = {9, 9, 9, 9, 9, 9, 9, 9};
+    for (auto* field : {&playStatus.dwEntries, &playStatus.dwClip, &playStatus.dwClipFrames, &playStatus.dwPlayedFrames,
+                        &playStatus.dwClipDropped, &playStatus.dwDropped})
+        *field = 9;
     playProperties.dwReserved = 5;
     playProperties.hWnd = &playStatus;
     playProperties.dwCacheSize = 1234;
@@ -78,8 +81,9 @@ TEST_F(Lifecycle, InitClearsStatusWindowAndResources)
     SetLastErrorCode(117);
 
     ASSERT_NE(zkAVIPlay_Init(0, 0), 0);
-    const PlayStatus cleared = {9, 0, 0, 0, 0, 0, 0, 9};
-    EXPECT_EQ(std::memcmp(&playStatus, &cleared, sizeof cleared), 0);
+    const PlayStatus cleared = {0, 0, 0, 0, 0, 0, 0, 9};
+    const PlayStatus status = StatusSnapshot(9);
+    EXPECT_EQ(std::memcmp(&status, &cleared, sizeof cleared), 0);
     EXPECT_EQ(playProperties.dwReserved, 0u);
     EXPECT_EQ(playProperties.hWnd, nullptr);
     EXPECT_EQ(playProperties.dwCacheSize, 1234u);

@@ -1,0 +1,137 @@
+#include "bench/bench_support.h"
+
+#include "clipmaker/clip.h"
+#include "frame/errors.h"
+#include "platform/harness.h"
+#include "platform/platform.h"
+#include "vadiru.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+clipmaker::clip_spec small_clip(const fs::path& path, uint32_t frames)
+{
+    clipmaker::clip_spec clip;
+    clip.path = path.string();
+    clip.frames = frames;
+    clip.width = 32;
+    clip.height = 24;
+    clip.micro_sec_per_frame = clipmaker::micro_sec_per_frame_25;
+    clip.audio_rate = 22050;
+    clip.quality = 50;
+    return clip;
+}
+
+// Written under a temporary name, so that an interrupted run leaves no clip
+// that looks complete.
+void write_clip(const fs::path& path, uint32_t frames)
+{
+    const fs::path part = path.string() + ".part";
+    std::string error;
+    if (!clipmaker::write_clip(small_clip(part, frames), &error))
+        throw std::runtime_error("clip maker: " + error);
+    fs::rename(part, path);
+}
+
+std::string last_failure()
+{
+    const ErrorInfoEx e = ErrorSnapshot();
+    return "location " + std::to_string(e.dwLocation) + ", error " + std::to_string(e.dwError);
+}
+
+} // namespace
+
+fs::path ensure_hour_clip(const fs::path& dir)
+{
+    const fs::path path = dir / "hour-25fps-32x24-22050.avi";
+    if (!fs::exists(path)) {
+        std::printf("writing the one-hour clip %s (once) ...\n", path.string().c_str());
+        std::fflush(stdout);
+        write_clip(path, hour_frames);
+    }
+    return path;
+}
+
+// One clip made, the others copies of it.
+std::vector<fs::path> ensure_second_clips(const fs::path& dir, uint32_t count)
+{
+    const fs::path folder = dir / "seconds";
+    fs::create_directories(folder);
+    std::vector<fs::path> clips;
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "second-%03u.avi", i);
+        clips.push_back(folder / name);
+    }
+    if (!fs::exists(clips[0]))
+        write_clip(clips[0], second_frames);
+    for (uint32_t i = 1; i < count; ++i) {
+        if (!fs::exists(clips[i]))
+            fs::copy_file(clips[0], clips[i]);
+    }
+    return clips;
+}
+
+double seconds_of(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void run_ffprobe(const fs::path& clip, const fs::path& report)
+{
+    const int code = plat::process_run({"ffprobe", "-v", "error", "-count_packets", "-show_streams", "-o",
+                                        report.string(), clip.string()});
+    if (code != 0)
+        throw std::runtime_error("ffprobe exited with " + std::to_string(code));
+}
+
+bool ffprobe_counted(const fs::path& report, uint32_t packets, int streams)
+{
+    std::ifstream in(report);
+    int counted = 0;
+    for (std::string line; std::getline(in, line);)
+        counted += line == "nb_read_packets=" + std::to_string(packets);
+    return counted == streams;
+}
+
+void attach(const fs::path& dir, const std::string& settings)
+{
+    const fs::path profile = dir / "profile";
+    fs::create_directories(profile);
+    std::ofstream(profile / "Kadex.ini") << "[vaDiru]\n" << settings;
+    plat::env_set("VADIRU_PROFILE_DIR", profile.string().c_str());
+    plat::env_set("VADIRU_SHM_PREFIX", ("vadiru-bench-" + std::to_string(plat::process_id()) + "_").c_str());
+    vadiru_process_attach(nullptr);
+    if (zkAVIPlay_Init(0, 0) == 0 || zkAVIPlay_Open(0) != 1)
+        throw std::runtime_error("Init or Open failed: " + last_failure());
+}
+
+void detach()
+{
+    zkAVIPlay_Close(0);
+    zkAVIPlay_GoodBye(0);
+    vadiru_process_detach();
+}
+
+void add_file(const fs::path& clip)
+{
+    if (zkAVIPlay_AddFile(0, clip.string().c_str(), 0) != 1)
+        throw std::runtime_error("AddFile of " + clip.string() + " failed: " + last_failure());
+}
+
+} // namespace bench
