@@ -6,10 +6,12 @@
 #include "capture_test.h"
 #include "frame/timeouts.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,20 @@ namespace capture_test {
 namespace {
 
 class WriterLock : public vadiru_test::AttachedTest {};
+
+// True once the pipe holds as much as it can take (bounded, so a writer
+// that never writes fails the test instead of hanging it).
+bool pipe_fills(int reader)
+{
+    const int capacity = fcntl(reader, F_GETPIPE_SZ);
+    for (int i = 0; i < 10000; ++i) {
+        int held = 0;
+        if (ioctl(reader, FIONREAD, &held) == 0 && held >= capacity)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 TEST_F(WriterLock, ExpiredLockWaitFailsTheWriteWithAReport)
 {
@@ -35,8 +51,11 @@ TEST_F(WriterLock, ExpiredLockWaitFailsTheWriteWithAReport)
     writer->SetThreadedBlock(64 * 1024);
     ASSERT_EQ(writer->SetThreaded(cache.Data(), cache.Size(), 2), 1u);
     ASSERT_EQ(writer->Open(fifo.c_str()), 1u);
-    // More than the pipe holds: the writer thread's write blocks.
+    // More than the pipe holds: the writer thread's write blocks. Only once
+    // the pipe is full does it hold the lock for good; on a busy machine the
+    // thread may not have got there yet.
     ASSERT_EQ(writer->Write(piece.Data(), piece.Size(), 0), 1u);
+    ASSERT_TRUE(pipe_fills(reader));
     bool failed = false;
     for (int i = 0; i < 200 && !failed; ++i)
         failed = writer->Write(piece.Data(), 4096, 0) == 0;
