@@ -42,6 +42,10 @@ mkdir -p "$work/capture1" "$work/capture2"
 # The second directory takes over when the first one's disk has no more
 # than 20 MB above its reserve.
 "$bin/vadiru" capture --dir "$work/capture1" --dir "$work/capture2:100" --frames 50 --max-frames-per-file 25 --pal --audio 48000
+captured=()
 for f in "$work"/capture1/Cap_*.avi "$work"/capture2/Cap_*.avi; do
-  [ -e "$f" ] && "$bin/vadiru" info "$f" | head -3
+  if [ -e "$f" ]; then captured+=("$f"); fi
 done
+
+echo "== vadiru play: the captured files, back to back"
+"$bin/vadiru" play --speed "${DEMO_SPEED:-realtime}" "${captured[@]}"
