@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -163,6 +164,8 @@ bool EngineTest::add(std::vector<clip> clips)
             ADD_FAILURE() << c.spec.path << ": " << error;
             return false;
         }
+        if (c.wav_cut != 0)
+            std::filesystem::resize_file(c.spec.wav_path, c.wav_cut);
         PlayPos first{0, 1, c.first.value_or(0)};
         PlayPos last{0, 1, c.last.value_or(0)};
         const char* wav = c.spec.wav_path.empty() ? nullptr : c.spec.wav_path.c_str();

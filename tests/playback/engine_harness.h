@@ -22,6 +22,9 @@ struct clip {
     std::optional<uint32_t> first; // frame range, in frames
     std::optional<uint32_t> last;
     uint32_t flags = 0;
+    // Nonzero: the WAV file is cut to this many bytes once written, as a
+    // recording broken off (its data chunk still declares the whole sound).
+    uint64_t wav_cut = 0;
 };
 
 // A small clip: frames of 64 x 48 pixels, numbered from number, 48 kHz

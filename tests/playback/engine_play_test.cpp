@@ -108,6 +108,22 @@ TEST_F(EngineTest, AWavClipInASilentListPlaysItsPicture)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), PLAYEV_ERROR), 0);
 }
 
+// A WAV file broken off after 10 frames' sound: only those frames play, with
+// the sound the file really holds, and the list ends without an error.
+TEST_F(EngineTest, AWavFileCutShortPlaysTheFramesItsSoundCovers)
+{
+    clip cut = with_wav("a", 50, 0);
+    cut.wav_cut = 44 + 10 * 7680;
+    ASSERT_TRUE(add({cut, interleaved("b", 8, 100)}));
+    play_to_end();
+    ASSERT_EQ(plan_.size(), 2u);
+    EXPECT_EQ(plan_[0].last_frame, 9u);
+    EXPECT_EQ(played_frames(), expected_frames());
+    EXPECT_TRUE(played_audio() == expected_audio());
+    const auto seen = events();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), PLAYEV_ERROR), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, Gapless, ::testing::ValuesIn(gapless_cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
