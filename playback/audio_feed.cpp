@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+uint32_t dwAudioEntry = 0;
 uint32_t dwAudioTail = 0;
 uint32_t dwAudioHead = 0;
 uint32_t dwAudioQueued = 0;
@@ -202,7 +203,7 @@ void end_wav_entry(PlayListEntry& e)
 
 uint32_t queue_wav(PlayListEntry& e)
 {
-    if (dwWavFeedEntry != dwPlayEntry.load())
+    if (dwWavFeedEntry != dwAudioEntry)
         return 0;
     const uint32_t held = std::min(dwWavCacheFill.load(std::memory_order_relaxed), dwWavFeedLeft);
     const bool last = held == dwWavFeedLeft;
@@ -222,6 +223,23 @@ uint32_t queue_wav(PlayListEntry& e)
     return 0;
 }
 
+// The entry to take sound from; null when none can be fed now. The feed
+// moves on past the play entry only to the next one, and only once the
+// reader has reached it (its place in the cache is known).
+PlayListEntry* feed_entry()
+{
+    for (;;) {
+        PlayListEntry& e = playList[dwAudioEntry];
+        if (e.pb.run.play.bAddAudBuffer != 0)
+            return &e;
+        const uint32_t next = dwAudioEntry + 1;
+        const uint32_t play = dwPlayEntry.load();
+        if (next >= dwFileCount || next > play + 1 || (next > play && dwReadEntry < next))
+            return nullptr;
+        StartAudioEntry(next);
+    }
+}
+
 } // namespace
 
 void StartWavFeed(uint32_t entry, uint32_t skip)
@@ -234,12 +252,23 @@ void StartWavFeed(uint32_t entry, uint32_t skip)
     }
 }
 
+void StartAudioEntry(uint32_t i)
+{
+    dwAudioEntry = i;
+    dwNextChunk = playList[i].pb.audio.idx.dwReqA;
+    dwEntryAudioBytes = 0;
+    dwAudioHoldPos = INDEX_NONE;
+    bAudioReset = 1;
+}
+
 uint32_t QueueAudioBH_AVI()
 {
-    PlayListEntry& e = PlayEntry();
-    if (dwAudioQueued >= queue_limit || e.pb.run.play.bAddAudBuffer == 0)
+    if (dwAudioQueued >= queue_limit)
         return 0;
-    return e.file.bWAVFile == 1 ? queue_wav(e) : queue_interleaved(e);
+    PlayListEntry* e = feed_entry();
+    if (e == nullptr)
+        return 0;
+    return e->file.bWAVFile == 1 ? queue_wav(*e) : queue_interleaved(*e);
 }
 
 void CopyFromRing(uint8_t* destination, const uint8_t* ring, uint32_t size, uint32_t offset, uint32_t n)

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The entry whose sound the feed takes: the play entry, or the one after it
+// once the play entry's sound is all queued, so that the board never waits
+// for sound at a clip boundary. Entries are fed one after the other, in order.
+extern uint32_t dwAudioEntry;
 extern uint32_t dwAudioTail;   // header being filled
 extern uint32_t dwAudioHead;   // oldest queued header
 extern uint32_t dwAudioQueued; // queued, not yet retired (at most 33)
@@ -20,6 +24,9 @@ extern uint32_t dwWavFeedLeft;
 // Starts the WAV stream at the first WAV entry at or after entry, skip bytes
 // into its play range.
 void StartWavFeed(uint32_t entry, uint32_t skip);
+
+// The feed starts on entry i: its first chunk, nothing of it queued yet.
+void StartAudioEntry(uint32_t i);
 
 // 1 when it should be called again at once, 0 when it queued all it could,
 // could not go on, or failed (bPlayError, bRunning cleared).

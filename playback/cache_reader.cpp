@@ -293,8 +293,7 @@ void mark_entries()
         PlayListEntry& e = playList[i];
         e.pb.run.read.bRun = 1;
         e.pb.run.read.bWAV = i >= play && e.file.bWAVFile == 1 && EntryPlaysAudio(e) ? 1 : 0;
-        if (e.file.bWAVFile == 1)
-            e.pb.run.play.bAddAudBuffer = 1;
+        e.pb.run.play.bAddAudBuffer = i >= play && EntryPlaysAudio(e) ? 1 : 0;
     }
 }
 

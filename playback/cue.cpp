@@ -52,14 +52,14 @@ void reset_queues(PlayListEntry& e)
     dwNextFrame = dwEntryFrame;
     dwAudioHead = dwAudioTail = 0;
     dwSlotHead = dwSlotTail = 0;
-    dwNextChunk = AudioTrim.dwEntry != INDEX_NONE ? AudioTrim.dwItem : e.pb.audio.idx.dwReqA;
+    StartAudioEntry(dwPlayEntry.load());
+    if (AudioTrim.dwEntry != INDEX_NONE)
+        dwNextChunk = AudioTrim.dwItem;
     dwAudioQueued = dwFramesQueued = 0;
-    dwEntryAudioBytes = 0;
     dwClipDroppedBase = dwDroppedSeen = 0;
     bPlayError = 0;
     e.pb.run.play.bAddBuffer = 1;
     SetEntryBusy(e, 1);
-    e.pb.run.play.bAddAudBuffer = EntryPlaysAudio(e) ? 1 : 0;
 }
 
 // The first frame through slot 0, the stream started and stopped around it.
@@ -86,7 +86,6 @@ void set_status(const PlayListEntry& e)
     playStatus.dwDropped.store(0, std::memory_order_relaxed);
     playStatus.dwClipDropped.store(0, std::memory_order_relaxed);
     dwAudioHoldPos = INDEX_NONE;
-    bAudioReset = 1;
 }
 
 uint32_t prefill(const PlayListEntry& e)

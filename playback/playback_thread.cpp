@@ -31,6 +31,7 @@ namespace {
 constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
 constexpr uint32_t idle_pause_ms = 5;
+constexpr uint32_t switch_pause_ms = 1;
 constexpr uint32_t board_poll_ms = 10;
 constexpr uint32_t play_in_progress_poll_ms = 100;
 constexpr uint32_t play_in_progress_grace_ms = 50;
@@ -54,11 +55,7 @@ void start_entry(PlayListEntry& e)
 {
     e.pb.run.play.bAddBuffer = 1;
     SetEntryBusy(e, 1);
-    e.pb.run.play.bAddAudBuffer = EntryPlaysAudio(e) ? 1 : 0;
     dwNextFrame = e.pb.video.idx.dwReqA;
-    dwNextChunk = e.pb.audio.idx.dwReqA;
-    dwEntryAudioBytes = 0;
-    bAudioReset = 1;
     dwClipDroppedBase = dwDroppedSeen;
     playStatus.dwClipFrames.store(0, std::memory_order_relaxed);
     playStatus.dwClipDropped.store(0, std::memory_order_relaxed);
@@ -69,7 +66,8 @@ void start_entry(PlayListEntry& e)
 void refill_after_switch()
 {
     for (uint32_t i = 0; i < switch_refills && bRunning; ++i) {
-        if (QueueVideo() == 0 && QueueAudioBH_AVI() == 0)
+        const uint32_t video = QueueVideo();
+        if (QueueAudioBH_AVI() == 0 && video == 0)
             break;
     }
 }
@@ -133,7 +131,7 @@ void retire_frames()
         while (dwFramesQueued > 0 && (pFrameSlots[dwSlotHead].dwFlags & kdx_buffer_done) != 0) {
             const VideoBufferHeader& slot = pFrameSlots[dwSlotHead];
             // Its bytes up to the frame still hold sound the feed has not taken.
-            if (dwAudioHoldPos != INDEX_NONE && slot.dwUser >= dwAudioHoldPos)
+            if (dwAudioEntry == dwPlayEntry.load() && dwAudioHoldPos != INDEX_NONE && slot.dwUser >= dwAudioHoldPos)
                 break;
             dwListPos.fetch_add(1);
             relaxed_add(playStatus.dwClipFrames, 1);
@@ -266,9 +264,10 @@ void feed()
         ++queued;
     while (bRunning && QueueVideo() != 0)
         ++queued;
-    // Nothing came back, nothing read or queued: the board is busy.
+    // Nothing came back, nothing read or queued: the board is busy. Near the
+    // clip's end the next clip's first frame and sound must follow at once.
     if (read == 0 && queued == 0 && dwFramesQueued + dwAudioQueued == before)
-        plat::sleep_ms(idle_pause_ms);
+        plat::sleep_ms(PlayEntry().pb.run.play.bAddBuffer != 0 ? idle_pause_ms : switch_pause_ms);
 }
 
 void apply_standard(uint32_t usec, uint32_t height)

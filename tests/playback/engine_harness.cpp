@@ -194,11 +194,11 @@ bool EngineTest::prepare()
     return true;
 }
 
-void EngineTest::play_to_end()
+void EngineTest::play_to_end(uint32_t limit_ms)
 {
     ASSERT_TRUE(prepare());
     ASSERT_EQ(zkAVIPlay_Play(1), 1u) << ErrorSnapshot().dwLocation;
-    ASSERT_TRUE(wait_event(PLAYEV_LISTEND)) << "events so far: " << events().size();
+    ASSERT_TRUE(wait_event(PLAYEV_LISTEND, 1, limit_ms)) << "events so far: " << events().size();
     ASSERT_TRUE(wait_thread_gone());
 }
 

@@ -48,7 +48,7 @@ protected:
     bool add(std::vector<clip> clips);
     bool prepare();
     // Prepare, Play and the list played to its end (event 32).
-    void play_to_end();
+    void play_to_end(uint32_t limit_ms = 20000);
 
     // The md5 of every frame shown after playback's stream start (the first
     // START after the still frame's STOP), "md5 length".
