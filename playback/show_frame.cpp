@@ -1,5 +1,6 @@
 #include "playback/show_frame.h"
 
+#include "board/kdx.h"
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "media/file_report.h"
@@ -55,6 +56,15 @@ uint32_t read_frame(const PlayListEntry& e, const IndexItem& item, uint8_t* buff
     return err;
 }
 
+// A still the board did not show stays queued (and its stream may run): it
+// would refuse the cue's frames at the next Play.
+void drop_still()
+{
+    if (ResourceTake(res_stream))
+        kdx_Decoder_StreamStop(hDecoder);
+    kdx_Decoder_StreamReset(hDecoder);
+}
+
 } // namespace
 
 uint32_t ShowFrame(uint32_t i, uint32_t n)
@@ -74,5 +84,8 @@ uint32_t ShowFrame(uint32_t i, uint32_t n)
         return err;
     t.pHeader->dwLength = item->dwSize;
     t.pHeader->dwOffset = 0;
-    return ShowStillFrame(*t.pHeader, still_locs);
+    const uint32_t err = ShowStillFrame(*t.pHeader, still_locs);
+    if (err != 0)
+        drop_still();
+    return err;
 }

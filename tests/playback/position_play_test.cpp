@@ -60,11 +60,19 @@ void PrintTo(const position_case& c, std::ostream* out)
     *out << c.name;
 }
 
-class PositionPlay : public PositionTest, public ::testing::WithParamInterface<position_case> {};
+// With the scrubbing buffer, or (NoScrubbingBuffer) through the AVI cache.
+class PositionPlay : public PositionTest, public ::testing::WithParamInterface<std::tuple<position_case, bool>> {
+protected:
+    void before_attach() override
+    {
+        vadiru_test::write_profile_file("Kadex.ini",
+                                        std::get<1>(GetParam()) ? "[vaDiru]\nNoScrubbingBuffer=0\n" : "[vaDiru]\nNoScrubbingBuffer=1\n");
+    }
+};
 
 TEST_P(PositionPlay, ShowsTheStillThenPlaysFromThereToTheEnd)
 {
-    const position_case& c = GetParam();
+    const position_case& c = std::get<0>(GetParam());
     ASSERT_TRUE(add(c.make()));
     ASSERT_TRUE(prepare());
     const auto untrimmed = audio_items();
@@ -91,8 +99,11 @@ TEST_P(PositionPlay, ShowsTheStillThenPlaysFromThereToTheEnd)
     EXPECT_TRUE(audio_items() == untrimmed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, PositionPlay, ::testing::ValuesIn(position_cases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, PositionPlay, ::testing::Combine(::testing::ValuesIn(position_cases), ::testing::Bool()),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) +
+                                    (std::get<1>(test.param) ? "_Scrub" : "_AviCache");
+                         });
 
 // Play trims the chosen frame's audio item; the next SetPosition puts it
 // back before it looks for the new place.
