@@ -3,7 +3,7 @@
 #             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20)
 # make build  builds the Linux and the Windows targets
 # make fuzz   builds the libFuzzer targets (clang) and runs both at once for FUZZ_SECONDS (60)
-# make bench  times AddFile, and Prepare with Unprepare, against ffprobe
+# make bench  times AddFile, and Prepare with Unprepare, against ffprobe; playback against dd and ffmpeg
 
 JOBS   ?= $(shell nproc)
 CTEST  := ctest --output-on-failure --timeout 300 -j $(JOBS)
@@ -73,6 +73,7 @@ fuzz: deps build-fuzz
 bench: deps build-linux
 	$(LINUX)/bin/addfile_bench $(LINUX)/bench-data
 	$(LINUX)/bin/prepare_bench $(LINUX)/bench-data
+	$(LINUX)/bin/playback_bench $(LINUX)/bench-data
 
 demo: deps build-linux
 	scripts/demo.sh $(LINUX)/bin

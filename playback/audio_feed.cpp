@@ -224,8 +224,8 @@ uint32_t queue_wav(PlayListEntry& e)
 }
 
 // The entry to take sound from; null when none can be fed now. The feed
-// moves on past the play entry only to the next one, and only once the
-// reader has reached it (its place in the cache is known).
+// moves on past the play entry, one entry after the other, to entries the
+// reader has reached (their place in the cache is known).
 PlayListEntry* feed_entry()
 {
     for (;;) {
@@ -234,7 +234,7 @@ PlayListEntry* feed_entry()
             return &e;
         const uint32_t next = dwAudioEntry + 1;
         const uint32_t play = dwPlayEntry.load();
-        if (next >= dwFileCount || next > play + 1 || (next > play && dwReadEntry < next))
+        if (next >= dwFileCount || (next > play && dwReadEntry < next))
             return nullptr;
         StartAudioEntry(next);
     }

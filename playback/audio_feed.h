@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-// The entry whose sound the feed takes: the play entry, or the one after it
-// once the play entry's sound is all queued, so that the board never waits
-// for sound at a clip boundary. Entries are fed one after the other, in order.
+// The entry whose sound the feed takes: the play entry, or a later one once
+// the sound of every entry before it is queued, so that the board never
+// waits for sound at a clip boundary. Entries are fed in order.
 extern uint32_t dwAudioEntry;
 extern uint32_t dwAudioTail;   // header being filled
 extern uint32_t dwAudioHead;   // oldest queued header

@@ -294,6 +294,7 @@ void mark_entries()
         e.pb.run.read.bRun = 1;
         e.pb.run.read.bWAV = i >= play && e.file.bWAVFile == 1 && EntryPlaysAudio(e) ? 1 : 0;
         e.pb.run.play.bAddAudBuffer = i >= play && EntryPlaysAudio(e) ? 1 : 0;
+        e.pb.run.play.bAddBuffer = i >= play ? 1 : 0;
     }
 }
 

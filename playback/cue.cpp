@@ -49,7 +49,7 @@ void open_overlay()
 
 void reset_queues(PlayListEntry& e)
 {
-    dwNextFrame = dwEntryFrame;
+    StartVideoFeed(dwPlayEntry.load(), dwEntryFrame);
     dwAudioHead = dwAudioTail = 0;
     dwSlotHead = dwSlotTail = 0;
     StartAudioEntry(dwPlayEntry.load());
@@ -58,7 +58,6 @@ void reset_queues(PlayListEntry& e)
     dwAudioQueued = dwFramesQueued = 0;
     dwClipDroppedBase = dwDroppedSeen = 0;
     bPlayError = 0;
-    e.pb.run.play.bAddBuffer = 1;
     SetEntryBusy(e, 1);
 }
 

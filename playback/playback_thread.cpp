@@ -20,6 +20,7 @@
 uint32_t dwSlotHead = 0;
 uint32_t dwSlotTail = 0;
 uint32_t dwFramesQueued = 0;
+uint32_t dwVideoEntry = 0;
 uint32_t dwNextFrame = 0;
 std::atomic<uint32_t> dwLastFrameTick{0};
 uint32_t dwDroppedSeen = 0;
@@ -51,14 +52,45 @@ bool entry_sound_pending(const PlayListEntry& e)
     return e.pb.run.play.bAddAudBuffer != 0 && EntryPlaysAudio(e);
 }
 
+// The entry each queued slot's frame belongs to: the video feed runs ahead
+// of the play entry.
+uint32_t slot_entries[frame_slot_count] = {};
+
 void start_entry(PlayListEntry& e)
 {
-    e.pb.run.play.bAddBuffer = 1;
     SetEntryBusy(e, 1);
-    dwNextFrame = e.pb.video.idx.dwReqA;
     dwClipDroppedBase = dwDroppedSeen;
     playStatus.dwClipFrames.store(0, std::memory_order_relaxed);
     playStatus.dwClipDropped.store(0, std::memory_order_relaxed);
+}
+
+// The cache bytes up to the frame still hold interleaved sound of its entry
+// that the audio feed has not taken.
+bool sound_holds(uint32_t entry, const VideoBufferHeader& slot)
+{
+    const PlayListEntry& e = playList[entry];
+    if (e.file.bWAVFile == 1 || !EntryPlaysAudio(e) || dwAudioEntry > entry)
+        return false;
+    if (dwAudioEntry < entry)
+        return true;
+    return dwAudioHoldPos != INDEX_NONE && slot.dwUser >= dwAudioHoldPos;
+}
+
+// The entry the video feed queues from; null when none can be fed now. It
+// moves on once all frames of its entry are queued, to an entry the reader
+// has reached (its place in the cache is known).
+PlayListEntry* video_entry()
+{
+    for (;;) {
+        PlayListEntry& e = playList[dwVideoEntry];
+        if (e.pb.run.play.bAddBuffer != 0)
+            return &e;
+        const uint32_t next = dwVideoEntry + 1;
+        if (next >= dwFileCount || dwReadEntry < next)
+            return nullptr;
+        dwVideoEntry = next;
+        dwNextFrame = playList[next].pb.video.idx.dwReqA;
+    }
 }
 
 // The queues of the next entry are filled at once, so that the board does
@@ -124,14 +156,28 @@ void release_frame(const VideoBufferHeader& slot)
     ring.dwPosA = slot.dwUser;
 }
 
+// No frame of the play entry is queued any more, none is left to queue,
+// and its sound is all queued.
+bool play_entry_over()
+{
+    const PlayListEntry& e = PlayEntry();
+    const bool frames_left = dwFramesQueued > 0 && slot_entries[dwSlotHead] == dwPlayEntry.load();
+    return !frames_left && e.pb.run.play.bAddBuffer == 0 && !entry_sound_pending(e) && EntryBusy(e);
+}
+
 void retire_frames()
 {
     if (dwFramesQueued > 0) {
         kdx_UpdateBuffer(hDecoder, &pFrameSlots[dwSlotHead]);
         while (dwFramesQueued > 0 && (pFrameSlots[dwSlotHead].dwFlags & kdx_buffer_done) != 0) {
             const VideoBufferHeader& slot = pFrameSlots[dwSlotHead];
-            // Its bytes up to the frame still hold sound the feed has not taken.
-            if (dwAudioEntry == dwPlayEntry.load() && dwAudioHoldPos != INDEX_NONE && slot.dwUser >= dwAudioHoldPos)
+            // A frame of the next entry: the play entry is over first.
+            if (slot_entries[dwSlotHead] != dwPlayEntry.load()) {
+                if (!play_entry_over())
+                    break;
+                finish_entry();
+            }
+            if (sound_holds(slot_entries[dwSlotHead], slot))
                 break;
             dwListPos.fetch_add(1);
             relaxed_add(playStatus.dwClipFrames, 1);
@@ -145,8 +191,7 @@ void retire_frames()
         }
     }
     // The entry is over once its last frame is retired and its sound queued.
-    const PlayListEntry& e = PlayEntry();
-    if (dwFramesQueued == 0 && e.pb.run.play.bAddBuffer == 0 && !entry_sound_pending(e) && EntryBusy(e))
+    if (play_entry_over())
         finish_entry();
 }
 
@@ -322,11 +367,21 @@ uint32_t PlaybackThread(void*)
     return 0;
 }
 
+void StartVideoFeed(uint32_t entry, uint32_t frame)
+{
+    dwVideoEntry = entry;
+    dwNextFrame = frame;
+    playList[entry].pb.run.play.bAddBuffer = 1;
+}
+
 uint32_t QueueVideo()
 {
-    PlayListEntry& e = PlayEntry();
-    if (e.pb.run.play.bAddBuffer == 0 || dwFramesQueued >= queue_limit)
+    if (dwFramesQueued >= queue_limit)
         return 0;
+    PlayListEntry* feed = video_entry();
+    if (feed == nullptr)
+        return 0;
+    PlayListEntry& e = *feed;
     const IndexItem* item = GetVideoIdx(e, dwNextFrame);
     if (item == nullptr)
         return 0;
@@ -341,12 +396,13 @@ uint32_t QueueVideo()
     slot.dwUser = s + n;
     slot.dwFlags &= ~kdx_buffer_done;
     if (kdx_Decoder_AddBuffer(hDecoder, &slot) == 0) {
-        ReportErrorF(loc_add_frame, VADIRU_ERR_DRIVER, "%lu, %lu", static_cast<unsigned long>(dwPlayEntry.load()),
+        ReportErrorF(loc_add_frame, VADIRU_ERR_DRIVER, "%lu, %lu", static_cast<unsigned long>(dwVideoEntry),
                      static_cast<unsigned long>(dwNextFrame));
         bPlayError = 1;
         bRunning = 0;
         return 0;
     }
+    slot_entries[dwSlotTail] = dwVideoEntry;
     ++dwFramesQueued;
     if (++dwNextFrame > e.pb.video.idx.dwAdjZ)
         e.pb.run.play.bAddBuffer = 0;

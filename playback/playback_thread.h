@@ -12,7 +12,10 @@
 extern uint32_t dwSlotHead;     // oldest queued frame
 extern uint32_t dwSlotTail;     // next free slot
 extern uint32_t dwFramesQueued; // queued, not yet retired (at most 33)
-extern uint32_t dwNextFrame;    // the play entry's next frame to queue
+// The entry the video feed queues from: the play entry, or a later one the
+// reader has reached once every frame before it is queued.
+extern uint32_t dwVideoEntry;
+extern uint32_t dwNextFrame;    // dwVideoEntry's next frame to queue
 // Tick of the last retired frame: the playback thread, and the host on a
 // resume (with the thread parked).
 extern std::atomic<uint32_t> dwLastFrameTick;
@@ -30,6 +33,8 @@ void SetEntryBusy(PlayListEntry& e, uint32_t busy);
 
 // The thread procedure; arg unused.
 uint32_t PlaybackThread(void* arg);
+// The video feed starts at frame of entry.
+void StartVideoFeed(uint32_t entry, uint32_t frame);
 // 1 when a frame was queued.
 uint32_t QueueVideo();
 // 0, or the error code it reported.

@@ -123,5 +123,34 @@ TEST_F(PlaybackError, AfterStopTerminatedTheThreadPlayIsRefusedAsNotPrepared)
     EXPECT_EQ(ErrorSnapshot().dwError, uint32_t(VADIRU_ERR_NOT_PREPARED));
 }
 
+TEST_F(PlaybackError, APlaybackThreadThatCannotBeCreatedFailsPlayWithAReport)
+{
+    ASSERT_TRUE(add({{small_clip("a", 10, 0)}}));
+    ASSERT_TRUE(prepare());
+    plat::hooks::inject_failure(plat::hooks::op::thread_create, 1, false, 8);
+    EXPECT_EQ(zkAVIPlay_Play(1), 0u);
+    EXPECT_EQ(ErrorSnapshot().dwLocation, 337u);
+    EXPECT_EQ(ErrorSnapshot().dwError, uint32_t(VADIRU_ERR_SYSTEM));
+    EXPECT_EQ(bRunning.load(), 0u);
+    // The list is still cued: the next Play plays it.
+    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+    ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
+}
+
+// A restart whose cue fails releases everything: the list is no longer
+// prepared, and a second Play is refused instead of using freed buffers.
+TEST_F(PlaybackError, AFailedRestartLeavesTheListUnprepared)
+{
+    ASSERT_TRUE(add({{small_clip("a", 10, 0)}}));
+    play_to_end();
+    sim("KDXSIM_FAIL", "kdx_Decoder_StreamStart:1+");
+    EXPECT_EQ(zkAVIPlay_Play(1), 0u);
+    EXPECT_EQ(ErrorSnapshot().dwLocation, 104u);
+    EXPECT_EQ(bPrepared, 0u);
+    EXPECT_EQ(dwResourceState.load() & ~uint32_t(res_video_index | res_audio_index), 0u);
+    EXPECT_EQ(zkAVIPlay_Play(1), 0u);
+    EXPECT_EQ(ErrorSnapshot().dwLocation, 132u);
+}
+
 } // namespace
 } // namespace engine_test

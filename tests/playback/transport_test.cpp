@@ -127,6 +127,31 @@ TEST_F(Transport, StopFromPauseRaisesStoppedAndGoesBackToTheStart)
     EXPECT_EQ(count(PLAYEV_LISTEND), 0u);
 }
 
+// The thread takes the decoder down before Stop's drain starts it again:
+// the two never address the decoder at once.
+TEST_F(Transport, StopDrainsTheDecoderOnlyAfterTheThreadHasEnded)
+{
+    add_long();
+    ASSERT_TRUE(prepare());
+    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    ASSERT_EQ(zkAVIPlay_Stop(1), 1u);
+    const auto calls = trace_lines("calls.log");
+    auto last = [&](const char* name) {
+        for (size_t i = calls.size(); i-- > 0;) {
+            if (calls[i].starts_with(name))
+                return i;
+        }
+        return calls.size();
+    };
+    const size_t fini = last("kdx_Decoder_Fini");
+    const size_t drain_init = last("kdx_Decoder_Init");
+    ASSERT_LT(fini, calls.size());
+    ASSERT_LT(drain_init, calls.size());
+    EXPECT_LT(fini, drain_init);
+    EXPECT_LT(last("kdx_AudioPlay_Reset"), calls.size());
+}
+
 // The restart after Stop reads the WAV file again from the play position:
 // what plays is the clip's sound once, not a stale cache first.
 TEST_F(Transport, PlayAfterStopPlaysTheListOnceMoreWithItsOwnSound)
