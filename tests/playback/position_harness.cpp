@@ -57,7 +57,8 @@ std::string PositionTest::still_since(size_t mark) const
     for (size_t i = lines.size(); i-- > mark;) {
         if (lines[i].starts_with("F "))
             return lines[i].substr(2);
-        if (lines[i] != "STOP")
+        // A frame the board could not decode is still shown.
+        if (lines[i] != "STOP" && !lines[i].starts_with("DECODE_ERROR"))
             return {};
     }
     return {};
