@@ -1,4 +1,5 @@
 // Adding clips to the play list.
+#include "exports/state_checks.h"
 #include "frame/gate.h"
 #include "media/add_file.h"
 #include "media/play_list.h"
@@ -8,7 +9,7 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_AddFileEx(uint32_t caller, const char*
                                                    uint32_t flags, PlayPos* start, PlayPos* end)
 {
     GateHold gate(caller, "AddFileEx");
-    if (!gate.entered())
+    if (!gate.entered() || !StateAllows({{need::initialised, 117}, {need::open, 118}, {need::unprepared, 119}}))
         return 0;
     if (AddPlayListFile(aviPath, wavPath, flags, start, end) != 0)
         return 0;

@@ -6,6 +6,7 @@
 #include "frame/shared_state.h"
 #include "frame/start_log.h"
 #include "frame/state.h"
+#include "frame/timeouts.h"
 #include "media/play_list.h"
 #include "platform/platform.h"
 #include "playback/caches.h"
@@ -13,9 +14,6 @@
 #include "playback/events.h"
 
 namespace {
-
-// How long detach waits for event callbacks still running.
-constexpr uint32_t event_drain_ms = 5000;
 
 void reset_process_state()
 {
@@ -57,7 +55,7 @@ void vadiru_process_attach(plat::module_handle module)
 // have called GoodBye.
 void vadiru_process_detach()
 {
-    EventsDetach(event_drain_ms);
+    EventsDetach(timeout_ms(timeout::event_drain));
     AllocateOnceDetach();
     VxdClose();
     bInitialized = 0;

@@ -13,6 +13,7 @@ enum class timeout : uint32_t {
     play_stop_drain,    // Stop lets the decoder show what it holds: 3 s
     capture_lock_wait,  // for the capture writer's queue lock: 5 s
     capture_frame_gap,  // capture ends when no frame comes for 2 s
+    event_drain,        // detach waits this long for event callbacks still running: 5 s
     count
 };
 

@@ -182,8 +182,8 @@ typedef struct PlayStatus {
 typedef struct FileFrames {
     uint32_t dwReserved;
     uint32_t dwFrames; /* dwLast - dwFirst + 1 */
-    uint32_t dwFirst;  /* first frame of the file played */
-    uint32_t dwLast;   /* last frame of the file played */
+    uint32_t dwFirst;  /* first frame of the file that plays */
+    uint32_t dwLast;   /* last frame of the file that plays */
 } FileFrames;
 
 #define CACHE_INFO_KIND 2u

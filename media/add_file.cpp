@@ -1,7 +1,6 @@
 #include "media/add_file.h"
 
 #include "frame/errors.h"
-#include "frame/state.h"
 #include "media/avi_reader.h"
 #include "media/compatibility.h"
 #include "media/file_report.h"
@@ -25,14 +24,9 @@ bool position_usable(PlayPos* pos)
     return pos->dwUnit != POS_UNIT_MSEC || plat::is_writable(pos, sizeof *pos);
 }
 
-uint32_t check_state(PlayPos* start, PlayPos* end)
+// The export has checked the state; room in the list and the positions remain.
+uint32_t check_request(PlayPos* start, PlayPos* end)
 {
-    if (!bInitialized)
-        return ReportRefusal(117, VADIRU_ERR_NOT_INITIALISED);
-    if (!bOpen)
-        return ReportRefusal(118, VADIRU_ERR_NO_SESSION);
-    if (bPrepared)
-        return ReportRefusal(119, VADIRU_ERR_PREPARED);
     if (dwFileCount >= PLAY_LIST_MAX)
         return ReportRefusal(120, VADIRU_ERR_PLAY_LIST_FULL);
     if (!position_usable(start) || !position_usable(end))
@@ -104,7 +98,7 @@ void log_added(uint32_t n, const char* aviPath, const char* wavPath)
 
 uint32_t AddPlayListFile(const char* aviPath, const char* wavPath, uint32_t flags, PlayPos* start, PlayPos* end)
 {
-    if (const uint32_t err = check_state(start, end))
+    if (const uint32_t err = check_request(start, end))
         return err;
     const uint32_t n = dwFileCount;
     PlayListEntry& e = playList[n];

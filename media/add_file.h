@@ -1,5 +1,5 @@
 // Adding a clip to the play list: the body of zkAVIPlay_AddFileEx, run with
-// the gate held.
+// the gate held, once the export has checked the state flags.
 #pragma once
 
 #include "vadiru.h"

@@ -4,25 +4,16 @@
 #include "frame/settings.h"
 #include "playback/caches.h"
 #include "playback/engine_state.h"
+#include "playback/registrations.h"
+#include "playback/ring.h"
 
 namespace {
 
 constexpr uint16_t once_handle = 1;
-constexpr uint32_t slot_unregistered = 0xFFFFFFFF;
 
 uint8_t* align_up(uint8_t* p)
 {
-    const uintptr_t skip = (cache_align - reinterpret_cast<uintptr_t>(p) % cache_align) % cache_align;
-    return p + skip;
-}
-
-VideoBufferHeader whole(uint8_t* data, uint32_t size)
-{
-    VideoBufferHeader header{};
-    header.pData = data;
-    header.dwSize = size;
-    header.dwLength = size;
-    return header;
+    return reinterpret_cast<uint8_t*>(RingAlignUp(reinterpret_cast<uintptr_t>(p)));
 }
 
 bool register_scrub_buffer()
@@ -32,7 +23,7 @@ bool register_scrub_buffer()
     if (!TakeBlock(scrubMem, pScrubBuffer, scrub_buffer_size))
         return false;
     dwScrubBufferSize = scrub_buffer_size;
-    ScrubHeader = whole(pScrubBuffer, scrub_buffer_size);
+    ScrubHeader = WholeRegion(pScrubBuffer, scrub_buffer_size);
     if (kdx_PrepareBuffer(once_handle, &ScrubHeader) == 0)
         return false;
     onceRegs.bScrub = true;
@@ -49,7 +40,7 @@ bool register_cache()
     dwAviCacheSize = settings.DefaultAVICacheSize;
     pWavCache = OnceWavCache();
     dwWavCacheSize = settings.DefaultWAVCacheSize;
-    CacheHeader = whole(pAviCache, dwAviCacheSize);
+    CacheHeader = WholeRegion(pAviCache, dwAviCacheSize);
     if (kdx_Decoder_PrepareCache(once_handle, &CacheHeader) == 0)
         return false;
     onceRegs.bCache = true;
@@ -102,13 +93,9 @@ uint32_t AllocateOnceAttach()
 
 uint32_t AllocateOnceDetach()
 {
-    for (uint32_t i = 0; i < onceRegs.dwSlots; ++i) {
-        pFrameSlots[i].dwUser = slot_unregistered;
-        kdx_Decoder_UnprepareCache(onceRegs.hDecoder, &pFrameSlots[i]);
-    }
+    UnregisterFrameSlots(onceRegs.hDecoder, onceRegs.dwSlots, 0);
     if (onceRegs.bCache) {
-        CacheHeader.dwUser = 0;
-        kdx_Decoder_UnprepareCache(onceRegs.hDecoder, &CacheHeader);
+        UnregisterCacheHeader(onceRegs.hDecoder, 0);
         ResourceClear(res_cache_registered);
     }
     if (onceRegs.bScrub) {

@@ -4,6 +4,7 @@
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "frame/state.h"
+#include "media/index_window.h"
 #include "media/play_list.h"
 #include "playback/board_calls.h"
 #include "playback/cache_sizes.h"
@@ -11,7 +12,7 @@
 #include "playback/cache_reader.h"
 #include "playback/cue.h"
 #include "playback/engine_state.h"
-#include "media/index_window.h"
+#include "playback/registrations.h"
 
 #include <cstdlib>
 
@@ -31,15 +32,6 @@ constexpr uint32_t loc_scrub_register_released = 160;
 const FileDesc& first_file()
 {
     return playList[0].file;
-}
-
-VideoBufferHeader whole(uint8_t* data, uint32_t size)
-{
-    VideoBufferHeader header{};
-    header.pData = data;
-    header.dwSize = size;
-    header.dwLength = size;
-    return header;
 }
 
 void compute_sizes()
@@ -82,7 +74,7 @@ uint32_t register_scrub_buffer()
     if (settings.NoScrubbingBuffer)
         return 0;
     if (!settings.AllocateOnce) {
-        ScrubHeader = whole(pScrubBuffer, scrub_buffer_size);
+        ScrubHeader = WholeRegion(pScrubBuffer, scrub_buffer_size);
         if (kdx_PrepareBuffer(hDecoder, &ScrubHeader) == 0) {
             ReportErrorF(loc_scrub_register, VADIRU_ERR_DRIVER, "%lu", static_cast<unsigned long>(scrub_buffer_size));
             return ReleaseThenReport(loc_scrub_register_released, VADIRU_ERR_DRIVER);
@@ -96,7 +88,7 @@ uint32_t register_cache()
 {
     if (settings.AllocateOnce)
         return 0;
-    CacheHeader = whole(pAviCache, dwAviCacheSize);
+    CacheHeader = WholeRegion(pAviCache, dwAviCacheSize);
     if (kdx_Decoder_PrepareCache(hDecoder, &CacheHeader) == 0)
         return ReleaseThenReport(loc_cache_register, VADIRU_ERR_DRIVER);
     ResourceSet(res_cache_registered);
@@ -224,8 +216,14 @@ uint32_t fill_and_cue()
 // In order; each gives back everything taken so far when it fails.
 using prepare_step = uint32_t (*)();
 constexpr prepare_step prepare_steps[] = {
-    allocate_caches, open_decoder,      register_scrub_buffer, register_cache,
-    choose_frame_time_and_standard, open_audio, register_frame_slots, prepare_entries,
+    allocate_caches,
+    open_decoder,
+    register_scrub_buffer,
+    register_cache,
+    choose_frame_time_and_standard,
+    open_audio,
+    register_frame_slots,
+    prepare_entries,
     fill_and_cue,
 };
 

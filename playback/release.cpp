@@ -5,17 +5,16 @@
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "frame/state.h"
+#include "media/index_window.h"
 #include "media/play_list.h"
 #include "playback/board_calls.h"
 #include "playback/caches.h"
 #include "playback/engine_state.h"
-#include "media/index_window.h"
+#include "playback/registrations.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t slot_unregistered = 0xFFFFFFFF;
 
 constexpr uint32_t loc_close_cache = 81;
 constexpr uint32_t loc_close_scrub = 161;
@@ -35,27 +34,14 @@ constexpr uint32_t loc_release_audio_close = 283;
 
 // ---- shared steps ---------------------------------------------------------------
 
-// Unregisters the frame slots; reports at loc unless it is 0 (not checked).
 void unregister_slots(uint32_t loc)
 {
-    const uint32_t count = std::min(dwSlotsPrepared.load(), frame_slot_count);
     // Frames the cue queued and nobody played are dropped: a queued slot
     // cannot be unregistered.
-    if (count > 0 && ResourceHeld(res_decoder_open))
+    if (dwSlotsPrepared.load() > 0 && ResourceHeld(res_decoder_open))
         kdx_Decoder_StreamReset(hDecoder);
-    for (uint32_t i = 0; i < count; ++i) {
-        pFrameSlots[i].dwUser = slot_unregistered;
-        const uint32_t result = kdx_Decoder_UnprepareCache(hDecoder, &pFrameSlots[i]);
-        if (loc != 0)
-            DriverCall(result, loc);
-    }
+    UnregisterFrameSlots(hDecoder, dwSlotsPrepared.load(), loc);
     dwSlotsPrepared = 0;
-}
-
-bool unregister_cache(uint32_t loc)
-{
-    CacheHeader.dwUser = 0;
-    return DriverCall(kdx_Decoder_UnprepareCache(hDecoder, &CacheHeader), loc);
 }
 
 // An initialised decoder is ended before it is closed, so that the next
@@ -100,7 +86,7 @@ uint32_t close_video()
 {
     if (!settings.AllocateOnce) {
         unregister_slots(0);
-        if (!unregister_cache(loc_close_cache))
+        if (!UnregisterCacheHeader(hDecoder, loc_close_cache))
             return LastErrorCode();
         ResourceClear(res_cache_registered);
     }
@@ -139,7 +125,7 @@ void release_video()
     if (!settings.AllocateOnce) {
         if (ResourceTake(res_cache_registered)) {
             unregister_slots(loc_release_slot);
-            unregister_cache(loc_release_cache);
+            UnregisterCacheHeader(hDecoder, loc_release_cache);
         }
         if (ResourceTake(res_scrub_registered))
             DriverCall(kdx_UnprepareBuffer(hDecoder, &ScrubHeader), loc_release_scrub);

@@ -50,10 +50,16 @@ uint32_t RingLastOffs(uint32_t start, uint32_t min_pos, uint32_t max_pos, uint32
     return RingAdvance(start, max_pos - min_pos, size);
 }
 
+uintptr_t RingAlignUp(uintptr_t address)
+{
+    return address + (ring_align - address % ring_align) % ring_align;
+}
+
 AlignedRegion RingAlignRegion(uintptr_t start, uint32_t size)
 {
-    const uintptr_t skip = (ring_align - start % ring_align) % ring_align;
+    const uintptr_t aligned = RingAlignUp(start);
+    const uintptr_t skip = aligned - start;
     if (skip >= size)
-        return {start + skip, 0};
-    return {start + skip, round_down(size - static_cast<uint32_t>(skip))};
+        return {aligned, 0};
+    return {aligned, round_down(size - static_cast<uint32_t>(skip))};
 }

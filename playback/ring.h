@@ -38,6 +38,8 @@ uint32_t RingNextEntryStart(uint32_t last_offs, uint32_t size);
 // Ring offset where an entry starting at start with file window min..max ends.
 uint32_t RingLastOffs(uint32_t start, uint32_t min_pos, uint32_t max_pos, uint32_t size);
 
+// The first 4096 boundary at or after address.
+uintptr_t RingAlignUp(uintptr_t address);
 // A memory region moved up to the next 4096 boundary, shrunk by as much and
 // cut to whole 4096 blocks. size 0 when nothing whole remains.
 struct AlignedRegion {

@@ -1,6 +1,7 @@
 // Event delivery: one thread per event, a callback that blocks holds up
 // nothing, and detach waits (bounded) for deliveries still running.
 #include "frame/errors.h"
+#include "platform/hooks.h"
 #include "playback/events.h"
 #include "playback/playback_test.h"
 
@@ -105,18 +106,31 @@ TEST_F(Events, EachEventRunsOnItsOwnThread)
     EXPECT_EQ(keeper.codes, 1u | 16u | 32u | 4u | 8u);
 }
 
+// Waits (without a limit that matters) until something waits on the test clock.
+void await_clock_waiter()
+{
+    for (int i = 0; i < 20000 && plat::hooks::clock_waiters() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST_F(Events, DetachWaitsBoundedForDeliveriesStillRunning)
 {
     ASSERT_EQ(zkAVIPlay_SetCallback(1, blocking_callback, 42), 1u);
+    plat::hooks::install_clock(1000);
     SendEvent(PLAYEV_STOPPED);
     ASSERT_TRUE(wait_entered(1));
-    EXPECT_FALSE(EventsDetach(50)); // gives up, the callback still blocked
-    std::thread opener([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        release();
-    });
+    std::atomic<int> ended{-1};
+    std::thread detacher([&] { ended = EventsDetach(5000) ? 1 : 0; });
+    await_clock_waiter();
+    plat::hooks::advance_clock(4990);
+    EXPECT_EQ(ended.load(), -1); // still within its bound
+    plat::hooks::advance_clock(20);
+    detacher.join();
+    EXPECT_EQ(ended.load(), 0); // gave up, the callback still blocked
+    plat::hooks::remove_clock();
+
+    release();
     EXPECT_TRUE(EventsDetach(20000));
-    opener.join();
     EXPECT_EQ(EventDeliveriesPending(), 0u);
     // Detach forgets the callback.
     SendEvent(PLAYEV_STARTED);
@@ -124,14 +138,16 @@ TEST_F(Events, DetachWaitsBoundedForDeliveriesStillRunning)
     ASSERT_EQ(zkAVIPlay_SetCallback(1, other_callback, 0), 1u);
 }
 
-// The host unloads the library while a callback still runs.
+// The host unloads the library while a callback still runs: the callback
+// ends while detach waits for it.
 TEST_F(Events, ProcessDetachWaitsForARunningCallback)
 {
     ASSERT_EQ(zkAVIPlay_SetCallback(1, blocking_callback, 42), 1u);
+    plat::hooks::install_clock(1000);
     SendEvent(PLAYEV_ERROR);
     ASSERT_TRUE(wait_entered(1));
     std::thread opener([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        await_clock_waiter();
         release();
     });
     ASSERT_EQ(zkAVIPlay_GoodBye(1), 1u);
@@ -141,6 +157,7 @@ TEST_F(Events, ProcessDetachWaitsForARunningCallback)
         EXPECT_EQ(keeper.left, 1u);
     }
     opener.join();
+    plat::hooks::remove_clock();
     EXPECT_EQ(EventDeliveriesPending(), 0u);
     vadiru_process_attach(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "playback/playback_test.h"
 
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -229,6 +230,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoardFault,
                                            board_fault{"kdx_AudioPlay_Prepare:11", 79},
                                            board_fault{"kdx_AudioPlay_Prepare:35", 79}),
                          [](const auto& test) { return playback_test::case_name(test.param.fail); });
+
+// Every driver call a Prepare makes, found in the call log of one that
+// succeeds, fails in turn.
+TEST_F(Prepare, EveryBoardCallFailingInTurnLeavesNothingHeld)
+{
+    const size_t before = calls().size();
+    add_clip();
+    add_clip();
+    ASSERT_EQ(zkAVIPlay_Prepare(1), 1u);
+    std::vector<std::string> made;
+    const std::vector<std::string> lines = calls();
+    for (size_t i = before; i < lines.size(); ++i)
+        made.push_back(lines[i].substr(0, lines[i].find(' ')));
+    ASSERT_EQ(zkAVIPlay_Unprepare(1), 1u);
+    ASSERT_GT(made.size(), 70u);
+
+    std::map<std::string, uint32_t> seen;
+    for (const std::string& name : made) {
+        const std::string fault = name + ":" + std::to_string(++seen[name]);
+        add_clip();
+        add_clip();
+        ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", fault.c_str()), 1u) << kdxsim_last_problem();
+        const uint32_t prepared = zkAVIPlay_Prepare(1);
+        kdxsim_set("KDXSIM_FAIL", nullptr);
+        if (prepared == 1) {
+            // Only the calls whose answers the engine does not rely on may fail
+            // without failing Prepare: the video standard, the display's size and
+            // the output rectangle, and one look at the still frame.
+            EXPECT_TRUE(name.find("VideoStandard") != std::string::npos || name == "kdx_GetVideoDimension" ||
+                        name == "kdx_SetVideoOutputRect" || name == "kdx_UpdateBuffer")
+                << fault;
+            ASSERT_EQ(zkAVIPlay_Unprepare(1), 1u);
+        } else {
+            EXPECT_EQ(last_report().second, 10001u) << fault;
+            PlayListEmpty();
+        }
+        expect_nothing_held();
+        if (HasFailure())
+            FAIL() << "after " << fault;
+    }
+}
 
 // Allocation n fails, for every n until Prepare succeeds.
 TEST_F(Prepare, EachFailedAllocationLeavesNothingHeld)
