@@ -8,8 +8,6 @@
 #include "platform/hooks.h"
 #include "playback/engine_state.h"
 
-#include <atomic>
-#include <thread>
 
 namespace engine_test {
 namespace {
@@ -189,19 +187,11 @@ TEST_F(PositionRefusal, AStillNotShownInTimeIsReportedAfterThePolls)
     ASSERT_TRUE(prepare());
     ASSERT_EQ(set_position(POS_UNIT_FRAMES, 2), 1u);
     sim("KDXSIM_STALL_AFTER", "0");
-    plat::hooks::install_clock(1000);
-    std::atomic<bool> done{false};
-    std::thread mover([&] {
-        while (!done) {
-            if (plat::hooks::clock_waiters() > 0)
-                plat::hooks::advance_clock(10);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
-    const uint32_t result = set_position(POS_UNIT_FRAMES, 40);
-    done = true;
-    mover.join();
-    plat::hooks::remove_clock();
+    uint32_t result = 0;
+    {
+        ClockPump pump;
+        result = set_position(POS_UNIT_FRAMES, 40);
+    }
     EXPECT_EQ(result, 1u);
     EXPECT_EQ(ErrorSnapshot().dwLocation, 168u);
     EXPECT_EQ(ErrorSnapshot().dwError, uint32_t(VADIRU_ERR_DRIVER));

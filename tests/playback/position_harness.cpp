@@ -3,6 +3,7 @@
 #include "clipmaker/audio_plan.h"
 #include "media/index_window.h"
 #include "media/play_list.h"
+#include "platform/hooks.h"
 #include "playback/engine_state.h"
 
 #include <algorithm>
@@ -34,6 +35,25 @@ clip at_rate(clip c, uint32_t micro_sec_per_frame, uint32_t audio_rate)
     c.spec.micro_sec_per_frame = micro_sec_per_frame;
     c.spec.audio_rate = audio_rate;
     return c;
+}
+
+ClockPump::ClockPump()
+{
+    plat::hooks::install_clock(1000);
+    mover_ = std::thread([this] {
+        while (!done_) {
+            if (plat::hooks::clock_waiters() > 0)
+                plat::hooks::advance_clock(5);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+}
+
+ClockPump::~ClockPump()
+{
+    done_ = true;
+    mover_.join();
+    plat::hooks::remove_clock();
 }
 
 uint32_t PositionTest::set_position(uint32_t unit, uint32_t value)

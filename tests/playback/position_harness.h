@@ -6,8 +6,10 @@
 
 #include "playback/engine_harness.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,20 @@ clip interleaved(const char* name, uint32_t frames, uint32_t number);
 clip with_wav(const char* name, uint32_t frames, uint32_t number);
 clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, uint32_t last);
 clip at_rate(clip c, uint32_t micro_sec_per_frame, uint32_t audio_rate);
+
+// A test clock moved on whenever somebody waits on it, so that the engine's
+// fixed sleeps (the still's polls and settling, the cue's pause) pass at once.
+class ClockPump {
+public:
+    ClockPump();
+    ~ClockPump();
+    ClockPump(const ClockPump&) = delete;
+    ClockPump& operator=(const ClockPump&) = delete;
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread mover_;
+};
 
 class PositionTest : public EngineTest {
 protected:
