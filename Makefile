@@ -3,7 +3,8 @@
 #             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20)
 # make build  builds the Linux and the Windows targets
 # make fuzz   builds the libFuzzer targets (clang) and runs both at once for FUZZ_SECONDS (60)
-# make bench  times AddFile, and Prepare with Unprepare, against ffprobe; playback against dd and ffmpeg
+# make bench  times AddFile, and Prepare with Unprepare, against ffprobe; playback against dd and ffmpeg;
+#             capture's writes against dd
 
 JOBS   ?= $(shell nproc)
 CTEST  := ctest --output-on-failure --timeout 300 -j $(JOBS)
@@ -75,6 +76,7 @@ bench: deps build-linux
 	$(LINUX)/bin/prepare_bench $(LINUX)/bench-data
 	$(LINUX)/bin/playback_bench $(LINUX)/bench-data
 	$(LINUX)/bin/position_bench $(LINUX)/bench-data
+	$(LINUX)/bin/capture_bench $(LINUX)/bench-data
 
 demo: deps build-linux
 	scripts/demo.sh $(LINUX)/bin

@@ -1,5 +1,6 @@
 // Process attach and detach, called by the OS entry point of the shared
 // library (and by hand in the tool and the tests, which link statically).
+#include "capture/capture_session.h"
 #include "frame/gate.h"
 #include "frame/memory.h"
 #include "frame/settings.h"
@@ -55,6 +56,7 @@ void vadiru_process_attach(plat::module_handle module)
 // have called GoodBye.
 void vadiru_process_detach()
 {
+    CaptureDeleteSession();
     EventsDetach(timeout_ms(timeout::event_drain));
     AllocateOnceDetach();
     VxdClose();

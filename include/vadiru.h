@@ -62,6 +62,8 @@ extern "C" {
     X(153, CAP_PATH_MISSING, "a capture path does not exist or is offline")                              \
     X(154, CAP_FILE_CREATE, "a capture file could not be created")                                       \
     X(155, CAP_FILE_WRITE, "writing a capture file failed")                                              \
+    X(156, CAP_PATH_TOO_LONG, "a capture directory's name leaves no room for its files' names")           \
+    X(157, CAP_RESERVE_RANGE, "the disk space to keep free must be below 4096 MB")                        \
     X(201, PLAY_LIST_FULL, "the play list is full")                                                      \
     X(300, NOT_INITIALISED, "the library is not initialised")                                            \
     X(301, SESSION_OPEN, "a playback session is already open")                                           \
@@ -77,6 +79,8 @@ extern "C" {
     X(354, CAP_NOT_PREPARED, "capture is not prepared")                                                  \
     X(355, CAP_NO_PROPERTIES, "no capture properties have been set")                                     \
     X(356, CAP_NOT_RUNNING, "capture is not running")                                                    \
+    X(357, CAP_RUNNING, "capture is already running")                                                    \
+    X(358, CAP_ENDED, "the capture of this preparation has ended: prepare again")                       \
     X(400, POSITION_UNIT, "unknown position unit in a position record")                                  \
     X(401, NO_CALLBACK, "no callback function given")                                                    \
     X(402, POSITION_RANGE, "position out of range")                                                      \
@@ -401,6 +405,132 @@ VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_AddFileEx(uint32_t caller, const char*
  * the play list. info->dwSize must be 400; the path holds at most 199
  * characters. */
 VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_FileInfo(const char* aviPath, ClipInfo* info);
+
+/* ---- capture ------------------------------------------------------------------
+ * One capture session per process: Open, AddCapturePath for each directory,
+ * SetCapProperties, SetCallback, Prepare, StartCapture, GetStatus while it
+ * runs, EndCapture, GetCaptureResult, Unprepare, Close. Capture files are
+ * named DIR/Cap_XXXXXXXX_NNNN.avi (DIR\... on Windows). */
+
+#define CAP_AUDIO_NONE 0u
+#define CAP_AUDIO_44100 1u
+#define CAP_AUDIO_48000 2u
+#define CAP_AUDIO_22050 7u
+#define CAP_STANDARD_NTSC 1u
+#define CAP_STANDARD_PAL 2u
+
+/* What a capture is to be: 80 bytes on every build. Out-of-range limits are
+ * brought into range by zkAVICap_SetCapProperties. */
+typedef struct CapProperties {
+    uint32_t cbSize;             /* 80 */
+    uint32_t dwMaxBytesPerFile;  /* a file ends when data and index reach this (15 MiB to just below 2 GiB) */
+    uint32_t dwMaxFramesPerFile; /* a file ends when it holds this many frames */
+    uint32_t dwReserved1;
+    uint64_t qwMaxBytesTotal;    /* capture ends when all files together reach this */
+    uint32_t dwMaxFramesTotal;   /* capture ends after this many frames */
+    uint32_t dwReserved2;
+    uint32_t dwAudioBlock;       /* video frames per audio chunk (NTSC: multiples of 5), at most 30 */
+    uint32_t bSingleFile;        /* nonzero: capture ends when the first file is finished */
+    uint32_t dwAudioMode;        /* CAP_AUDIO_... (16-bit stereo PCM) */
+    uint32_t dwReserved3;
+    uint16_t wInput1;            /* encoder input settings */
+    uint16_t wPad1;
+    uint16_t wInput2;
+    uint16_t wPad2;
+    uint16_t wVideoStandard;     /* CAP_STANDARD_NTSC or CAP_STANDARD_PAL */
+    uint16_t wPad3;
+    uint32_t dwFrameBytes;       /* compressed bytes per frame to aim at, 8192 to 245760 */
+    uint32_t bCrop;              /* nonzero: cut a border from the picture */
+    uint32_t bHalfSize;          /* nonzero: half width, one field's height */
+    uint32_t bBothFields;        /* nonzero: dwFrameBytes covers both fields */
+    uint32_t dwReserved4;
+} CapProperties;
+
+/* Progress of a running capture. cbSize must be sizeof(CapStatus) (48 on
+ * 32-bit targets). */
+typedef struct CapStatus {
+    uint32_t cbSize;
+    uint32_t dwFiles;
+    uint32_t dwFileFrames;   /* in the file being written, dropped frames included */
+    uint32_t dwFileDropped;
+    uint32_t dwTotalFrames;
+    uint32_t dwTotalDropped;
+    uint32_t dwFileBytes;    /* written to the current file */
+    uint32_t dwReserved1;
+    uint64_t qwTotalBytes;   /* written to all files */
+    const char* pszPath;     /* directory of the file being written */
+    uint32_t dwReserved2;
+} CapStatus;
+
+/* One captured file: 280 bytes on every build. */
+typedef struct CapFileResult {
+    uint32_t dwReserved;
+    char szName[252];
+    uint32_t dwFrames;       /* dropped frames included */
+    uint32_t dwDropped;
+    uint32_t dwVideoBytes;
+    uint32_t dwAudioSamples; /* sample frames */
+    uint32_t dwAudioBytes;
+    uint32_t dwFileSize;
+} CapFileResult;
+
+/* What a capture made (20 bytes on 32-bit targets). pFiles holds dwFiles
+ * entries and stays valid until Unprepare. */
+typedef struct CapResult {
+    uint32_t cbSize;
+    uint32_t dwFiles;
+    uint32_t dwTotalFrames;
+    uint32_t dwTotalDropped;
+    CapFileResult* pFiles;
+} CapResult;
+
+/* Codes of the capture callback. */
+#define CAP_EVENT_FILE_STARTED 1u
+#define CAP_EVENT_LIMIT 2u        /* a frame or byte limit, or the single file, was reached */
+#define CAP_EVENT_NO_ROOM 4u      /* no capture directory had room for the next file */
+#define CAP_EVENT_ENDED 8u        /* after zkAVICap_EndCapture or Unprepare */
+#define CAP_EVENT_NO_FRAMES 16u   /* no frame arrived for more than 2 s */
+#define CAP_EVENT_ERROR 0xFFFFFFFFu
+
+/* Called on a thread of its own with (user, code). */
+typedef void(VADIRU_CALL* VadiruCapCallback)(uint32_t user, uint32_t code);
+
+#ifdef __cplusplus
+static_assert(sizeof(CapProperties) == 80, "CapProperties has its documented size");
+static_assert(sizeof(CapFileResult) == 280, "CapFileResult has its documented size");
+#else
+_Static_assert(sizeof(CapProperties) == 80, "CapProperties has its documented size");
+_Static_assert(sizeof(CapFileResult) == 280, "CapFileResult has its documented size");
+#endif
+#if UINTPTR_MAX == 0xFFFFFFFFu
+#ifdef __cplusplus
+static_assert(sizeof(CapStatus) == 48, "CapStatus has its documented size");
+static_assert(sizeof(CapResult) == 20, "CapResult has its documented size");
+#else
+_Static_assert(sizeof(CapStatus) == 48, "CapStatus has its documented size");
+_Static_assert(sizeof(CapResult) == 20, "CapResult has its documented size");
+#endif
+#endif
+
+/* Opens the capture session and the board's encoder. */
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_Open(uint32_t caller);
+/* Closes the session, ending and unpreparing a capture first. */
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_Close(uint32_t caller);
+/* Adds a capture directory (at most 228 characters) and the megabytes to
+ * leave free on its volume (below 4096; at least 15 are always kept). */
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_AddCapturePath(uint32_t caller, const char* path, uint32_t reserveMB);
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_SetCapProperties(uint32_t caller, const CapProperties* props);
+/* Allocates the buffers and sets the encoder up. Unprepare forgets the
+ * directories, the results and the callback. */
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_Prepare(uint32_t caller);
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_Unprepare(uint32_t caller);
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_StartCapture(uint32_t caller);
+/* Ends a running capture at the end of the current audio chunk and waits
+ * until it has ended. */
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_EndCapture(uint32_t caller);
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_GetStatus(uint32_t caller, CapStatus* status);
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_GetCaptureResult(uint32_t caller, CapResult** result);
+VADIRU_API uint32_t VADIRU_CALL zkAVICap_SetCallback(uint32_t caller, VadiruCapCallback callback, uint32_t user);
 
 #ifdef __cplusplus
 }

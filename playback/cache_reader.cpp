@@ -51,6 +51,10 @@ constexpr uint32_t loc_short_refused = 336;
 uint32_t dwAviBlockNormal = 0;
 // Inside FillCaches: nobody frees space meanwhile, so the reader does not pause.
 bool bFilling = false;
+// The read entry was just reached and nothing of it is held: its dwPosZ
+// equals dwPosA until the first read. Kept apart from the positions, which
+// can also meet when playback has taken every byte held.
+bool bReadEntryEmpty = false;
 
 void reader_pause()
 {
@@ -118,6 +122,7 @@ void advance_reader(const PlayListEntry& old)
     ring.dwInitialOffs = ring.dwReadOffs = ring.dwPlayOffs = start;
     ring.dwLastOffs = RingLastOffs(start, ring.dwMinFilePos, ring.dwMaxFilePos, dwAviCacheSize);
     ring.dwPosA = ring.dwPosZ = ring.dwMinFilePos;
+    bReadEntryEmpty = true;
     if (FileOpen(next.aviFile, avi_mode(), next.file.szName) != 0 ||
         FileSeek(next.aviFile, static_cast<int32_t>(ring.dwMinFilePos), 0) != 0)
         fail_playback();
@@ -134,7 +139,7 @@ bool free_run(PlayListEntry& e, RingFree* free, uint32_t* n)
         // Between two entries a meeting means full; on one entry the held bytes tell.
         if (dwReadEntry != dwPlayEntry.load())
             full = true;
-        else if (ring.dwPosZ != ring.dwPosA && ring.dwPosZ - ring.dwPosA + 1 >= dwAviCacheSize) {
+        else if (!bReadEntryEmpty && ring.dwPosZ - ring.dwPosA + 1 >= dwAviCacheSize) {
             if (!bReadAhead)
                 reader_pause();
             return false;
@@ -191,8 +196,9 @@ uint32_t read_avi(PlayListEntry& e, uint32_t n, bool last)
         }
     }
     ring.dwReadOffs = RingAdvance(write, got, dwAviCacheSize);
-    if (ring.dwPosZ == ring.dwPosA)
+    if (bReadEntryEmpty)
         --ring.dwPosZ;
+    bReadEntryEmpty = false;
     ring.dwPosZ += got;
     if (last)
         FileClose(e.aviFile);
@@ -410,6 +416,7 @@ uint32_t FillCaches()
     mark_entries();
     start_wav_reading();
     dwReadEntry = dwPlayEntry.load();
+    bReadEntryEmpty = false;
     dwEntriesInCache = 1;
     dwFramesQueued = dwAudioQueued = 0;
     bPlayError = 0;

@@ -35,3 +35,13 @@ cat > "$work/list.txt" <<LIST
 "$work/clip3.avi" start=10 end=34
 LIST
 "$bin/vadiru" play --speed "${DEMO_SPEED:-realtime}" --trace "$work/trace" --list "$work/list.txt"
+
+echo "== vadiru capture: two seconds from the simulated encoder, files of 25 frames, two capture directories"
+rm -rf "$work/capture1" "$work/capture2"
+mkdir -p "$work/capture1" "$work/capture2"
+# The second directory takes over when the first one's disk has no more
+# than 20 MB above its reserve.
+"$bin/vadiru" capture --dir "$work/capture1" --dir "$work/capture2:100" --frames 50 --max-frames-per-file 25 --pal --audio 48000
+for f in "$work"/capture1/Cap_*.avi "$work"/capture2/Cap_*.avi; do
+  [ -e "$f" ] && "$bin/vadiru" info "$f" | head -3
+done

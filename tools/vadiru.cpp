@@ -21,6 +21,7 @@ constexpr command commands[] = {
     {"mkclip", cmd_mkclip, false, "writes a Motion-JPEG test clip (AVI, optionally a WAV file)"},
     {"info", cmd_info, true, "what a clip holds, as the library reads it (--json for JSON)"},
     {"play", cmd_play, true, "plays clips back to back through the board (--list FILE for a list file)"},
+    {"capture", cmd_capture, true, "captures from the simulated encoder into numbered AVI files"},
 };
 
 void print_help(std::FILE* out)

@@ -59,6 +59,12 @@ const gapless_case gapless_cases[] = {
     // The WAV cache cannot hold its whole sound: the first fill still reads the
     // AVI data up to the last block, so that the still frame is there.
     {"WavLongerThanItsCache", [] { return std::vector<clip>{with_wav("a", 250, 0), interleaved("b", 10, 100)}; }},
+    // Clips larger than the AVI cache: playback catches up with the reader
+    // inside a later clip, where every byte held has been played.
+    {"ClipsLargerThanTheCache",
+     [] {
+         return std::vector<clip>{interleaved("a", 700, 0), interleaved("b", 700, 1000), interleaved("c", 700, 2000)};
+     }},
     {"NtscAfterThirty",
      [] {
          clip a = interleaved("a", 15, 0);

@@ -1,0 +1,81 @@
+// The host's callback: one short thread per notification, carrying its own
+// copy of the callback, the user value and the code, so that it never
+// touches the session, which the host may end meanwhile.
+#include "capture/capture_session.h"
+
+#include "capture/capture_waits.h"
+#include "frame/errors.h"
+
+#include <new>
+
+namespace {
+
+struct notification {
+    VadiruCapCallback callback;
+    uint32_t user;
+    uint32_t code;
+};
+
+uint32_t deliver(void* arg)
+{
+    auto* n = static_cast<notification*>(arg);
+    n->callback(n->user, n->code);
+    delete n;
+    return 0;
+}
+
+} // namespace
+
+uint32_t CaptureSession::SetCallback(VadiruCapCallback callback, uint32_t user)
+{
+    if (callback == nullptr) {
+        ReportSessionError(243, VADIRU_ERR_CAP_NO_CALLBACK, nullptr);
+        return 0;
+    }
+    pfnCallback = callback;
+    dwCallbackUser = user;
+    return 1;
+}
+
+// Runs on the capture thread (the host's for the first file). Threads that
+// have ended are closed here; the rest at unpreparation.
+void CaptureSession::NotifyHost(uint32_t code)
+{
+    if (pfnCallback == nullptr)
+        return;
+    dwCallbackCode = code;
+    auto* n = new (std::nothrow) notification{pfnCallback, dwCallbackUser, code};
+    if (n == nullptr)
+        return;
+    plat::thread* t = plat::thread_create(deliver, n, false);
+    if (t == nullptr) {
+        delete n; // the notification is lost
+        return;
+    }
+    plat::mutex_lock(hFileLock, plat::wait_forever);
+    std::erase_if(callbackThreads, [](plat::thread* old) {
+        if (plat::thread_exit_code(old) == plat::still_active)
+            return false;
+        plat::thread_close(old);
+        return true;
+    });
+    callbackThreads.push_back(t);
+    bCallbackBusy = 1;
+    plat::mutex_unlock(hFileLock);
+}
+
+// A callback that does not return in time is left to run on its own copy.
+void CaptureSession::WaitForCallbacks()
+{
+    plat::mutex_lock(hFileLock, plat::wait_forever);
+    std::vector<plat::thread*> threads;
+    threads.swap(callbackThreads);
+    bCallbackBusy = 0;
+    plat::mutex_unlock(hFileLock);
+    const uint32_t start = plat::tick_count();
+    for (plat::thread* t : threads) {
+        const uint32_t spent = plat::tick_count() - start;
+        plat::thread_wait(t, spent < cap_thread_end_ms ? cap_thread_end_ms - spent : 0);
+        plat::thread_close(t);
+    }
+}

@@ -1,0 +1,86 @@
+// Starting and ending a capture, and handing free buffers to the encoder.
+#include "capture/capture_session.h"
+
+#include "board/kdx.h"
+#include "capture/capture_waits.h"
+#include "frame/errors.h"
+
+// One capture per preparation: a running or ended capture is refused.
+uint32_t CaptureSession::StartCapture()
+{
+    if (!bPrepared) {
+        ReportSessionError(207, VADIRU_ERR_CAP_NOT_PREPARED, nullptr);
+        return 0;
+    }
+    if (bStarted) {
+        const bool running = bThreadRunning.load();
+        ReportSessionError(running ? 342 : 343, running ? VADIRU_ERR_CAP_RUNNING : VADIRU_ERR_CAP_ENDED, nullptr);
+        return 0;
+    }
+    if (!StartCaptureFile()) {
+        if (dwLastErr == VADIRU_ERR_NO_DISK_SPACE)
+            ReportError(337, VADIRU_ERR_NO_DISK_SPACE, nullptr);
+        Unprepare();
+        return 0;
+    }
+    if (!pEncoder->Start())
+        return 0;
+    bCapturing = 1;
+    bAbort = 0;
+    // Before the thread runs, so that an EndCapture right now is taken.
+    bThreadRunning = 1;
+    bStarted = 1;
+    if (!plat::thread_resume(hCaptureThread))
+        ReportSessionErrorF(225, VADIRU_ERR_SYSTEM, "%lu", static_cast<unsigned long>(plat::last_error()));
+    return 1;
+}
+
+uint32_t CaptureSession::EndCapture()
+{
+    if (!bThreadRunning.load()) {
+        ReportSessionError(286, VADIRU_ERR_CAP_NOT_RUNNING, nullptr);
+        return 0;
+    }
+    bEndRequested = 1;
+    const uint32_t start = plat::tick_count();
+    while (bThreadRunning.load()) {
+        if (plat::tick_count() - start > cap_thread_end_ms) {
+            ReportSessionError(226, VADIRU_ERR_SYSTEM, "the capture thread did not end");
+            return 0;
+        }
+        plat::sleep_ms(5);
+    }
+    return 1;
+}
+
+uint32_t CaptureSession::QueueFreeBuffers()
+{
+    const uint16_t h = pEncoder->Handle();
+    while (dwVideoQueued < dwVideoBufCount) {
+        if (kdx_Encoder_AddBuffer(h, pVideoAdd) == 0) {
+            ReportSessionError(230, VADIRU_ERR_DRIVER, nullptr);
+            bCapturing = 0;
+            bAbort = 1;
+            return 0;
+        }
+        dwVideoAddIdx = (dwVideoAddIdx + 1) % dwVideoBufCount;
+        ++dwVideoQueued;
+        pVideoAdd = &VideoDesc[dwVideoAddIdx];
+    }
+    if (bAbort)
+        return 0;
+    if (Props.dwAudioMode != CAP_AUDIO_NONE) {
+        while (dwAudioQueued < dwAudioBufCount) {
+            if (kdx_AudioCap_AddBuffer(h, pAudioAdd) == 0) {
+                ReportSessionError(261, VADIRU_ERR_DRIVER, nullptr);
+                bCapturing = 0;
+                bAbort = 1;
+                return 0;
+            }
+            dwAudioAddIdx = (dwAudioAddIdx + 1) % dwAudioBufCount;
+            ++dwAudioQueued;
+            pAudioAdd = &AudioDesc[dwAudioAddIdx];
+        }
+    }
+    return bAbort ? 0 : 1;
+}

@@ -1,0 +1,256 @@
+// The producer's side of CaptureFileWriter: modes, file, writes, flushes.
+#include "capture/file_writer.h"
+
+#include "frame/errors.h"
+#include "frame/timeouts.h"
+
+namespace {
+
+std::atomic<CaptureFileWriter::WriteObserver> write_observer{nullptr};
+
+} // namespace
+
+void CaptureFileWriter::SetWriteObserver(WriteObserver observer)
+{
+    write_observer = observer;
+}
+
+CaptureFileWriter::~CaptureFileWriter()
+{
+    if (bFileOpen && !Close() && hFile != nullptr) {
+        plat::file_close(hFile); // the flush failed: the handle goes anyway
+        hFile = nullptr;
+        bFileOpen = 0;
+    }
+    EndThread();
+    if (hQueueLock != nullptr)
+        plat::mutex_close(hQueueLock);
+    if (hWake != nullptr)
+        plat::event_close(hWake);
+}
+
+uint32_t CaptureFileWriter::SetDirect()
+{
+    if (bFileOpen)
+        return 0;
+    dwMode = mode_direct;
+    return 1;
+}
+
+uint32_t CaptureFileWriter::SetBlocked(uint8_t* block, uint32_t size)
+{
+    if (bFileOpen)
+        return 0;
+    pBlock = block;
+    dwBlockSize = size;
+    dwBlockFill = 0;
+    dwMode = mode_blocked;
+    return 1;
+}
+
+uint32_t CaptureFileWriter::SetThreaded(uint8_t* cache, uint32_t size, int priority)
+{
+    if (bFileOpen || !plat::thread_set_priority(hWriterThread, priority))
+        return 0;
+    if (!Lock())
+        return 0;
+    pCache = cache;
+    dwCacheSize = size;
+    dwQueued = dwWritePos = dwReadPos = 0;
+    bFlushRequest = 0;
+    bWriteFailed = 0;
+    Unlock();
+    dwMode = mode_threaded;
+    return 1;
+}
+
+uint32_t CaptureFileWriter::Open(const char* name)
+{
+    if (bFileOpen)
+        return 0;
+    hFile = plat::file_open(name, plat::file_access::write_unbuffered);
+    if (hFile == nullptr) {
+        dwSysError = plat::last_error();
+        return 0;
+    }
+    if (plat::file_unbuffered_refused(hFile))
+        DebugLog("Capture file written buffered (unbuffered access refused): %s", name);
+    dwPosition = 0;
+    bFileOpen = 1;
+    return 1;
+}
+
+uint32_t CaptureFileWriter::WriteFile(const uint8_t* data, uint32_t length)
+{
+    if (WriteObserver observer = write_observer.load(std::memory_order_relaxed))
+        observer(length, data == pBlock);
+    uint32_t written = 0;
+    if (!plat::file_write(hFile, data, length, &written)) {
+        dwSysError = plat::last_error();
+        return 0;
+    }
+    return written == length ? 1 : 0;
+}
+
+uint32_t CaptureFileWriter::Write(const uint8_t* piece, uint32_t length, uint32_t deferWake)
+{
+    if (!bFileOpen)
+        return 0;
+    uint32_t ok = 0;
+    switch (dwMode) {
+    case mode_direct: ok = WriteFile(piece, length); break;
+    case mode_blocked: ok = WriteBlocked(piece, length); break;
+    default: ok = WriteThreaded(piece, length); break;
+    }
+    if (!ok)
+        return 0;
+    dwPosition += length;
+    if (dwMode == mode_threaded && !deferWake) {
+        Wake();
+        plat::sleep_ms(0);
+    }
+    return 1;
+}
+
+// A whole block that the piece covers exactly goes straight from the piece.
+uint32_t CaptureFileWriter::WriteBlocked(const uint8_t* piece, uint32_t length)
+{
+    while (length > 0) {
+        const uint32_t room = dwBlockSize - dwBlockFill;
+        const uint32_t take = room < length ? room : length;
+        if (dwBlockFill == 0 && take == dwBlockSize) {
+            if (!WriteFile(piece, take))
+                return 0;
+        } else {
+            std::copy(piece, piece + take, pBlock + dwBlockFill);
+            dwBlockFill += take;
+            if (dwBlockFill == dwBlockSize) {
+                dwBlockFill = 0;
+                if (!WriteFile(pBlock, dwBlockSize))
+                    return 0;
+            }
+        }
+        piece += take;
+        length -= take;
+    }
+    return 1;
+}
+
+// A piece the cache cannot hold whole (a long file's index) is queued in
+// parts of whole blocks.
+uint32_t CaptureFileWriter::WriteThreaded(const uint8_t* piece, uint32_t length)
+{
+    uint32_t part = length;
+    if (length >= dwCacheSize) {
+        part = dwCacheSize / 2 / 4096 * 4096;
+        if (part > dwThreadBlock)
+            part = dwThreadBlock;
+    }
+    while (length > 0) {
+        const uint32_t n = part < length ? part : length;
+        if (!QueuePart(piece, n))
+            return 0;
+        piece += n;
+        length -= n;
+    }
+    return 1;
+}
+
+uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
+{
+    for (;;) {
+        if (!Lock())
+            return 0;
+        if (bWriteFailed) {
+            Unlock();
+            return 0;
+        }
+        if (dwCacheSize - dwQueued > length) {
+            const uint32_t first = dwCacheSize - dwWritePos < length ? dwCacheSize - dwWritePos : length;
+            std::copy(piece, piece + first, pCache + dwWritePos);
+            std::copy(piece + first, piece + length, pCache);
+            dwWritePos = (dwWritePos + length) % dwCacheSize;
+            dwQueued += length;
+            Unlock();
+            return 1;
+        }
+        Unlock();
+        if (!FlushAndWait())
+            return 0;
+    }
+}
+
+uint32_t CaptureFileWriter::FlushAndWait()
+{
+    if (!Lock())
+        return 0;
+    if (dwQueued == 0) {
+        const uint32_t ok = bWriteFailed ? 0 : 1;
+        Unlock();
+        return ok;
+    }
+    bFlushRequest = 1;
+    Unlock();
+    plat::event_set(hWake);
+    while (bFlushRequest.load(std::memory_order_acquire))
+        plat::sleep_ms(0);
+    if (!Lock())
+        return 0;
+    const uint32_t ok = bWriteFailed ? 0 : 1;
+    Unlock();
+    return ok;
+}
+
+// The staging block is emptied, so that a header written after a rewind
+// lands at offset 0 alone.
+uint32_t CaptureFileWriter::Flush()
+{
+    switch (dwMode) {
+    case mode_direct: return 1;
+    case mode_blocked: {
+        const uint32_t fill = dwBlockFill;
+        dwBlockFill = 0;
+        return fill == 0 || WriteFile(pBlock, fill) ? 1 : 0;
+    }
+    default: return FlushAndWait();
+    }
+}
+
+uint32_t CaptureFileWriter::Rewind()
+{
+    if (!Flush())
+        return 0;
+    if (plat::file_seek(hFile, 0, plat::seek_origin::begin) == plat::invalid_position) {
+        dwSysError = plat::last_error();
+        return 0;
+    }
+    dwPosition = 0;
+    return 1;
+}
+
+uint32_t CaptureFileWriter::Close()
+{
+    if (!bFileOpen || !Flush())
+        return 0;
+    const bool closed = plat::file_close(hFile);
+    hFile = nullptr;
+    bFileOpen = 0;
+    return closed ? 1 : 0;
+}
+
+void CaptureFileWriter::Wake()
+{
+    if (dwMode == mode_threaded)
+        plat::event_set(hWake);
+}
+
+// A lock not had within its limit fails the write that wanted it.
+bool CaptureFileWriter::Lock()
+{
+    const uint32_t limit = timeout_ms(timeout::capture_lock_wait);
+    if (plat::mutex_lock(hQueueLock, limit) == plat::wait_result::acquired)
+        return true;
+    DebugLog("Capture writer: queue lock not obtained within %lu ms", static_cast<unsigned long>(limit));
+    ReportError(339, VADIRU_ERR_CAP_FILE_WRITE, "queue lock wait expired");
+    return false;
+}

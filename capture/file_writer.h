@@ -1,0 +1,85 @@
+// CaptureFileWriter: writes one capture file at a time, unbuffered, in one of
+// three modes: direct (each piece at once), blocked (pieces gathered in a
+// staging block written when full) or threaded (pieces copied into a ring
+// cache that WriterThread drains in blocks). Every length handed in is a
+// multiple of the volume's sector size and every piece starts on a sector
+// boundary; the writer cuts only at multiples of the block size or at the
+// end of the cache, so that stays true of every system write.
+//
+// The producer is the capture thread (the host's thread for the first
+// file's header); WriterThread is the only consumer. hQueueLock guards
+// dwQueued, dwReadPos, dwWritePos, bQuit, bFlushRequest and bWriteFailed.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CaptureFileWriter {
+public:
+    enum : uint32_t { mode_direct = 0, mode_blocked = 1, mode_threaded = 2 };
+
+    CaptureFileWriter() = default;
+    ~CaptureFileWriter();
+    CaptureFileWriter(const CaptureFileWriter&) = delete;
+    CaptureFileWriter& operator=(const CaptureFileWriter&) = delete;
+
+    // The lock, the wake signal and the waiting WriterThread. 0 on failure,
+    // with whatever was made released.
+    uint32_t Init();
+    uint32_t SetDirect();
+    uint32_t SetBlocked(uint8_t* block, uint32_t size);
+    uint32_t SetThreaded(uint8_t* cache, uint32_t size, int priority);
+    uint32_t Open(const char* name);
+    uint32_t Write(const uint8_t* piece, uint32_t length, uint32_t deferWake);
+    uint32_t Flush();
+    uint32_t Rewind();
+    uint32_t Close();
+    uint32_t Position() const { return dwPosition; }
+    uint32_t SysError() const { return dwSysError; }
+    void Wake();
+
+    // Test seam: sees every system write (its length, and whether it comes
+    // from the staging block) before it is made. Null: none.
+    using WriteObserver = void (*)(uint32_t length, bool from_block);
+    static void SetWriteObserver(WriteObserver observer);
+
+    // The largest piece of the threaded mode's system writes.
+    void SetThreadedBlock(uint32_t size) { dwThreadBlock = size; }
+
+private:
+    static uint32_t WriterThread(void* arg);
+    uint32_t WriteFile(const uint8_t* data, uint32_t length);
+    uint32_t WriteBlocked(const uint8_t* piece, uint32_t length);
+    uint32_t WriteThreaded(const uint8_t* piece, uint32_t length);
+    uint32_t QueuePart(const uint8_t* piece, uint32_t length);
+    uint32_t FlushAndWait();
+    bool Lock();
+    void Unlock() { plat::mutex_unlock(hQueueLock); }
+    bool DrainStep(bool* more);
+    void EndThread();
+
+    uint32_t dwMode = mode_direct;
+    uint32_t bFileOpen = 0;
+    plat::file* hFile = nullptr;
+    uint32_t dwPosition = 0;
+    uint32_t dwSysError = 0;
+    uint8_t* pBlock = nullptr;
+    uint32_t dwBlockSize = 0;
+    uint32_t dwBlockFill = 0;
+    uint8_t* pCache = nullptr;
+    uint32_t dwCacheSize = 0;
+    uint32_t dwQueued = 0;
+    uint32_t dwWritePos = 0;
+    uint32_t dwReadPos = 0;
+    uint32_t dwThreadBlock = 65536;
+    plat::mutex* hQueueLock = nullptr;
+    plat::thread* hWriterThread = nullptr;
+    plat::event* hWake = nullptr; // auto-reset: a wake given while busy is kept
+    uint32_t bQuit = 0;
+    std::atomic<uint32_t> bFlushRequest{0};
+    // A system write of WriterThread failed; the producer fails its next
+    // Write, Flush or Close with it.
+    uint32_t bWriteFailed = 0;
+};

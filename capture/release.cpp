@@ -1,0 +1,75 @@
+// Unpreparing: the capture thread ended, then everything the preparation
+// made given back, in the order the encoder needs.
+#include "capture/capture_session.h"
+
+#include "capture/capture_waits.h"
+#include "frame/errors.h"
+
+// Waits for the thread itself, not for a flag it clears before its last
+// writes; a thread that was never let run is told to end at once.
+bool CaptureSession::EndCaptureThread()
+{
+    if (hCaptureThread == nullptr)
+        return true;
+    if (bThreadRunning.load())
+        EndCapture();
+    else {
+        bAbort = 1;
+        bCapturing = 0;
+        plat::thread_resume(hCaptureThread);
+    }
+    if (plat::thread_wait(hCaptureThread, cap_thread_end_ms) != plat::wait_result::acquired) {
+        ReportSessionError(226, VADIRU_ERR_SYSTEM, "the capture thread did not end");
+        bThreadStuck = 1;
+        return false;
+    }
+    plat::thread_close(hCaptureThread);
+    hCaptureThread = nullptr;
+    return true;
+}
+
+void CaptureSession::Release()
+{
+    if (dwSavedPriorityClass != 0 || nSavedThreadPriority != 0) {
+        plat::process_set_priority_class(dwSavedPriorityClass);
+        dwSavedPriorityClass = 0;
+        nSavedThreadPriority = 0;
+    }
+    // What a thread that did not end may still touch stays.
+    if (!EndCaptureThread())
+        return;
+    WaitForCallbacks();
+    pEncoder->Fini();
+    FreePathList();
+    FreeFileList();
+    pEncoder->UnregisterAllAudio();
+    pEncoder->UnregisterAllVideo();
+    delete pWriter;
+    pWriter = nullptr;
+    DeletePageBuffer(pIndexBuf);
+    pIndexStart = pIndexWrite = nullptr;
+    DeletePageBuffer(pAudioAsm);
+    for (PageBuffer*& buffer : AudioBuf)
+        DeletePageBuffer(buffer);
+    for (PageBuffer*& buffer : VideoBuf)
+        DeletePageBuffer(buffer);
+    pfnCallback = nullptr;
+    delete[] pFileResults;
+    pFileResults = nullptr;
+    dwFileResultCount = 0;
+    Result.pFiles = nullptr;
+    Result.dwFiles = 0;
+    DeletePageBuffer(pBlockBuf);
+    DeletePageBuffer(pCacheBuf);
+}
+
+uint32_t CaptureSession::Unprepare()
+{
+    if (!bPrepared) {
+        ReportSessionError(209, VADIRU_ERR_CAP_NOT_PREPARED, nullptr);
+        return 0;
+    }
+    Release();
+    bPrepared = 0;
+    return 1;
+}

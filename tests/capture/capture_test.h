@@ -1,0 +1,64 @@
+// What the capture tests share: an attached, initialised library with an
+// open capture session on the simulated board at full speed, properties to
+// start from, and a capture run to its end.
+#pragma once
+
+#include "board/sim/kdxsim.h"
+#include "capture/capture_session.h"
+#include "frame/errors.h"
+#include "support/vadiru_test.h"
+#include "vadiru.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace capture_test {
+
+// NTSC, no audio, one file of at most 1000 frames, 20 000 frames in all.
+CapProperties basic_properties(uint32_t audio_mode = CAP_AUDIO_NONE);
+
+// Every callback code in order, from the callback threads.
+struct callback_log {
+    std::vector<uint32_t> codes() const;
+    void add(uint32_t code);
+    bool has(uint32_t code) const;
+    uint32_t count(uint32_t code) const;
+    // The code that ended the capture (any but 1), or 0 while none came.
+    uint32_t end_code() const;
+
+private:
+    mutable std::atomic<uint32_t> count_{0};
+    std::atomic<uint32_t> codes_[64] = {};
+};
+
+class CaptureTest : public vadiru_test::AttachedTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Kadex.ini lines of section vaDiru for the attach (CapWriteMode=...).
+    virtual std::string configuration() const { return {}; }
+    void before_attach() override;
+
+    // A capture directory in the scratch folder.
+    std::string dir(const std::string& name = "cap");
+    // Properties, preparation and start; false (with a message) on failure.
+    ::testing::AssertionResult prepare(const CapProperties& props);
+    ::testing::AssertionResult start(const CapProperties& props);
+    // Waits until the capture thread has ended and, with the test's callback
+    // set, its end code has been delivered (at most 60 s).
+    ::testing::AssertionResult wait_for_end();
+    // The results after a capture.
+    std::vector<CapFileResult> results();
+    uint32_t last_error_location() const { return ErrorSnapshot().dwLocation; }
+    uint32_t last_error() const { return ErrorSnapshot().dwError; }
+
+    uint16_t caller = 0;
+    callback_log callbacks;
+};
+
+// Every file name in a folder that a capture wrote.
+std::vector<std::string> capture_files(const std::string& folder);
+std::string read_file(const std::string& path);
+
+} // namespace capture_test

@@ -1,0 +1,138 @@
+// Captured files read by independent tools: ffprobe finds the counts of each
+// file's result, ffmpeg decodes them without a word, the frame numbers run
+// on from file to file with dropped frames in their places, and the
+// library's own reader takes every file for playback.
+#include "capture_test.h"
+
+#include "clipmaker/riff_view.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace capture_test {
+namespace {
+
+struct run_result {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& arg) { return "'" + arg + "'"; }
+
+run_result run(const std::vector<std::string>& argv)
+{
+    const std::string base = vadiru_test::scratch_dir() + "/run";
+    std::string command;
+    for (const std::string& a : argv)
+        command += quoted(a) + " ";
+    command += "</dev/null >" + quoted(base + ".out") + " 2>" + quoted(base + ".err") + "; echo $? >" +
+               quoted(base + ".code");
+    [[maybe_unused]] int status = std::system(command.c_str());
+    run_result r;
+    std::istringstream(read_file(base + ".code")) >> r.code;
+    r.out = read_file(base + ".out");
+    r.err = read_file(base + ".err");
+    return r;
+}
+
+std::map<std::string, std::string> probe_stream(const std::string& file, const char* stream, const char* entries)
+{
+    run_result r = run({FFPROBE_EXE, "-v", "error", "-count_packets", "-select_streams", stream, "-show_entries",
+                        entries, "-of", "default=noprint_wrappers=1", file});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::map<std::string, std::string> values;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (size_t eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
+}
+
+uint64_t audio_bytes(const std::string& file)
+{
+    run_result r = run({FFPROBE_EXE, "-v", "error", "-select_streams", "a:0", "-show_entries", "packet=size", "-of",
+                        "csv=p=0", file});
+    uint64_t bytes = 0;
+    std::istringstream lines(r.out);
+    for (uint64_t size = 0; lines >> size;)
+        bytes += size;
+    return bytes;
+}
+
+// The frame numbers of the file's video chunks in order; -1 for an empty one.
+std::vector<long> frame_numbers(const std::string& file)
+{
+    clip_test::riff_view v(file);
+    const uint32_t idx1 = 4092 + v.u32(4088);
+    const uint32_t entries = v.u32(idx1 + 4) / 16;
+    std::vector<long> out;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint32_t e = idx1 + 8 + 16 * i;
+        if (v.fourcc(e) != "00db")
+            continue;
+        const uint32_t at = v.u32(e + 8) + 8, length = v.u32(e + 12);
+        const std::string data(reinterpret_cast<const char*>(v.bytes(at)), length);
+        const size_t mark = data.find("vaDiru frame ");
+        out.push_back(length == 0 || mark == std::string::npos ? -1 : std::atol(data.c_str() + mark + 13));
+    }
+    return out;
+}
+
+class CapturedFiles : public CaptureTest {};
+
+TEST_F(CapturedFiles, ReadByFfprobeAndFfmpegWithTheCountsOfTheirResults)
+{
+    // Files start at frames 0, 45 and 90, none of them dropped: the library's
+    // reader checks the first frame of a file.
+    ASSERT_EQ(kdxsim_set("KDXSIM_DROP_EVERY", "8"), 1u);
+    const std::string folder = dir();
+    ASSERT_EQ(zkAVICap_AddCapturePath(caller, folder.c_str(), 0), 1u);
+    CapProperties p = basic_properties(CAP_AUDIO_44100);
+    p.dwAudioBlock = 15;
+    p.dwMaxFramesPerFile = 45;
+    p.dwMaxFramesTotal = 135;
+    ASSERT_TRUE(start(p));
+    ASSERT_TRUE(wait_for_end());
+    const std::vector<CapFileResult> files = results();
+    ASSERT_EQ(files.size(), 3u);
+    long expected_number = 0;
+    uint32_t dropped = 0;
+    for (const CapFileResult& f : files) {
+        SCOPED_TRACE(f.szName);
+        auto video = probe_stream(f.szName, "v:0", "stream=codec_name,width,height,r_frame_rate,nb_frames,nb_read_packets");
+        EXPECT_EQ(video["codec_name"], "mjpeg");
+        EXPECT_EQ(video["width"], "320");
+        EXPECT_EQ(video["height"], "240");
+        EXPECT_EQ(video["r_frame_rate"], "1000000/33367");
+        EXPECT_EQ(video["nb_frames"], std::to_string(f.dwFrames));
+        // ffprobe counts no empty packet: the dropped frames.
+        EXPECT_EQ(video["nb_read_packets"], std::to_string(f.dwFrames - f.dwDropped));
+        EXPECT_EQ(audio_bytes(f.szName), uint64_t(f.dwAudioSamples) * 4);
+        const run_result decode = run({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
+        EXPECT_EQ(decode.code, 0);
+        EXPECT_EQ(decode.err, "");
+        // Frame numbers run on from the last file; a dropped frame holds its
+        // number's place.
+        for (long n : frame_numbers(f.szName)) {
+            if (n >= 0)
+                EXPECT_EQ(n, expected_number);
+            else
+                ++dropped;
+            ++expected_number;
+        }
+    }
+    EXPECT_EQ(dropped, files[0].dwDropped + files[1].dwDropped + files[2].dwDropped);
+    EXPECT_GT(dropped, 0u);
+    // Every captured file is one the library plays.
+    ASSERT_EQ(zkAVIPlay_Open(caller), 1u);
+    for (const CapFileResult& f : files)
+        EXPECT_EQ(zkAVIPlay_AddFile(caller, f.szName, 0), 1u) << f.szName << ": location " << last_error_location()
+                                                             << ", error " << last_error();
+    EXPECT_EQ(zkAVIPlay_Close(caller), 1u);
+}
+
+} // namespace
+} // namespace capture_test

@@ -1,0 +1,60 @@
+// The writer's queue lock not had in time fails the write with a report.
+// The writer thread holds the lock while it writes; here it writes into a
+// pipe that nobody reads, so its write blocks with the lock held (Linux).
+#include "capture/file_writer.h"
+#include "capture/page_buffer.h"
+#include "capture_test.h"
+#include "frame/timeouts.h"
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace capture_test {
+namespace {
+
+class WriterLock : public vadiru_test::AttachedTest {};
+
+TEST_F(WriterLock, ExpiredLockWaitFailsTheWriteWithAReport)
+{
+    const std::string fifo = vadiru_test::scratch_dir("lock") + "/pipe.avi";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    set_timeout(timeout::capture_lock_wait, 50);
+
+    PageBuffer cache, piece;
+    ASSERT_TRUE(cache.Allocate(1024 * 1024));
+    ASSERT_TRUE(piece.Allocate(256 * 1024));
+    std::memset(piece.Data(), 'p', piece.Size());
+    auto writer = std::make_unique<CaptureFileWriter>();
+    ASSERT_EQ(writer->Init(), 1u);
+    writer->SetThreadedBlock(64 * 1024);
+    ASSERT_EQ(writer->SetThreaded(cache.Data(), cache.Size(), 2), 1u);
+    ASSERT_EQ(writer->Open(fifo.c_str()), 1u);
+    // More than the pipe holds: the writer thread's write blocks.
+    ASSERT_EQ(writer->Write(piece.Data(), piece.Size(), 0), 1u);
+    bool failed = false;
+    for (int i = 0; i < 200 && !failed; ++i)
+        failed = writer->Write(piece.Data(), 4096, 0) == 0;
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(ErrorSnapshot().dwLocation, 339u);
+    EXPECT_EQ(ErrorSnapshot().dwError, VADIRU_ERR_CAP_FILE_WRITE);
+    // The pipe is read again: the writer drains, closes and ends.
+    set_timeout(timeout::capture_lock_wait, 5000);
+    fcntl(reader, F_SETFL, 0);
+    std::thread drain([reader] {
+        char sink[65536];
+        while (read(reader, sink, sizeof sink) > 0) {
+        }
+    });
+    writer.reset();
+    drain.join();
+    close(reader);
+}
+
+} // namespace
+} // namespace capture_test
