@@ -75,6 +75,7 @@ bench: deps build-linux
 	$(LINUX)/bin/addfile_bench $(LINUX)/bench-data
 	$(LINUX)/bin/prepare_bench $(LINUX)/bench-data
 	$(LINUX)/bin/playback_bench $(LINUX)/bench-data
+	$(LINUX)/bin/position_bench $(LINUX)/bench-data
 	$(LINUX)/bin/capture_bench $(LINUX)/bench-data
 
 demo: deps build-linux

@@ -282,6 +282,12 @@ VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_Stop(uint32_t caller);
 /* Takes no gate: 1 while the current clip plays or waits to play, 0 once the
  * list has played to its end. */
 VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_StillPlaying(void);
+/* Moves the play position to pos (frames or milliseconds from the start of
+ * the list; below the list's frame count), ending playback if it runs, and
+ * shows the frame there as a still; the next Play continues from it. A
+ * still that could not be shown leaves the position taken and the reason in
+ * the last error. The third argument is not used. */
+VADIRU_API uint32_t VADIRU_CALL zkAVIPlay_SetPosition(uint32_t caller, const PlayPos* pos, uint32_t reserved);
 
 /* ---- errors ----------------------------------------------------------------- */
 

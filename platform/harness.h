@@ -15,6 +15,11 @@ bool env_set(const char* name, const char* value);
 // Returns its exit code, or -1 when it could not be started.
 int process_run(const std::vector<std::string>& argv);
 
+// Drops the file's pages from the system's cache, so that the next read
+// comes from the disk (benchmarks of cold reads). False when the system
+// offers no way (Windows) or the file cannot be opened.
+bool drop_file_cache(const std::string& path);
+
 // Path of the running executable (tests re-run themselves as child processes).
 std::string executable_path();
 

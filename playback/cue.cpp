@@ -14,13 +14,11 @@
 #include "playback/engine_state.h"
 #include "playback/playback_thread.h"
 #include "playback/ring.h"
+#include "playback/still_frame.h"
 
 namespace {
 
 constexpr uint16_t overlay_mode = 2;
-constexpr uint32_t still_polls = 149;
-constexpr uint32_t board_poll_ms = 10;
-constexpr uint32_t still_settle_ms = 80; // the still stays on screen once shown
 constexpr uint32_t cue_settle_ms = 150;
 
 constexpr uint32_t loc_no_item = 101;
@@ -63,17 +61,6 @@ void reset_queues(PlayListEntry& e)
     SetEntryBusy(e, 1);
 }
 
-bool still_done(VideoBufferHeader& slot)
-{
-    for (uint32_t i = 0; i < still_polls; ++i) {
-        plat::sleep_ms(board_poll_ms);
-        kdx_UpdateBuffer(hDecoder, &slot);
-        if ((slot.dwFlags & kdx_buffer_done) != 0)
-            return true;
-    }
-    return false;
-}
-
 // The first frame through slot 0, the stream started and stopped around it.
 uint32_t show_still(PlayListEntry& e)
 {
@@ -87,19 +74,7 @@ uint32_t show_still(PlayListEntry& e)
     VideoBufferHeader& slot = pFrameSlots[0];
     slot.dwOffset = RingOffsetOf({ring.dwPosA, ring.dwPlayOffs}, item->dwOffset, dwAviCacheSize);
     slot.dwLength = item->dwSize;
-    slot.dwFlags &= ~kdx_buffer_done;
-    if (kdx_Decoder_AddBuffer(hDecoder, &slot) == 0)
-        return fail(loc_still_add, VADIRU_ERR_DRIVER);
-    if (kdx_Decoder_StreamStart(hDecoder) == 0)
-        return fail(loc_still_start, VADIRU_ERR_DRIVER);
-    ResourceSet(res_stream);
-    if (!still_done(slot))
-        return fail(loc_still_late, VADIRU_ERR_DRIVER);
-    plat::sleep_ms(still_settle_ms);
-    if (kdx_Decoder_StreamStop(hDecoder) == 0)
-        return fail(loc_still_stop, VADIRU_ERR_DRIVER);
-    ResourceClear(res_stream);
-    return 0;
+    return ShowStillFrame(slot, {loc_still_add, loc_still_start, loc_still_late, loc_still_stop});
 }
 
 void set_status(const PlayListEntry& e)

@@ -209,7 +209,7 @@ void follow_dropped()
 
 // bRunning was set by Play before the thread began: setting it here would
 // undo a Stop that came first.
-void start_streams()
+void start_streams(bool resumes)
 {
     ResetReadRate();
     if (kdx_Decoder_StreamStart(hDecoder) != 0)
@@ -222,7 +222,7 @@ void start_streams()
         else
             bPlayError = 1;
     }
-    SendEvent(bRepositioning.exchange(0) != 0 ? PLAYEV_RESUMED : PLAYEV_STARTED);
+    SendEvent(resumes ? PLAYEV_RESUMED : PLAYEV_STARTED);
     if (plat::window_exists(playProperties.hWnd) && hOverlay == 0)
         plat::window_fill_black(playProperties.hWnd);
     dwLastFrameTick = plat::tick_count();
@@ -348,9 +348,9 @@ void SetEntryBusy(PlayListEntry& e, uint32_t busy)
     std::atomic_ref<uint32_t>(e.pb.run.bBusy).store(busy, std::memory_order_release);
 }
 
-uint32_t PlaybackThread(void*)
+uint32_t PlaybackThread(void* arg)
 {
-    start_streams();
+    start_streams(arg != nullptr);
     while (bRunning && EntryBusy(PlayEntry())) {
         plat::thread_safe_point();
         RetireAudio();

@@ -31,7 +31,9 @@ PlayListEntry& PlayEntry();
 uint32_t EntryBusy(const PlayListEntry& e);
 void SetEntryBusy(PlayListEntry& e, uint32_t busy);
 
-// The thread procedure; arg unused.
+// The thread procedure. arg is non-null when the playback goes on after a
+// positioning (event 8 instead of 1); Play decides that under the gate, so
+// that a positioning right after it finds bRepositioning for its own stop.
 uint32_t PlaybackThread(void* arg);
 // The video feed starts at frame of entry.
 void StartVideoFeed(uint32_t entry, uint32_t frame);

@@ -99,8 +99,10 @@ uint32_t start_thread()
 {
     bRunning = 1;
     bThreadAlive = 1;
-    hPlayThread = plat::thread_create(PlaybackThread, nullptr, false);
+    const uint32_t resumes = bRepositioning.exchange(0);
+    hPlayThread = plat::thread_create(PlaybackThread, resumes != 0 ? &bRepositioning : nullptr, false);
     if (hPlayThread == nullptr) {
+        bRepositioning = resumes;
         bRunning = 0;
         bThreadAlive = 0;
         ReportErrorF(loc_thread_create, VADIRU_ERR_SYSTEM, "%lu", static_cast<unsigned long>(plat::last_error()));

@@ -2,6 +2,7 @@
 // through the board, with a progress line on a terminal, each event as a
 // line and a summary at the end.
 #include "tools/commands.h"
+#include "tools/play_keys.h"
 #include "tools/play_list_file.h"
 
 #include "board/sim/kdxsim.h"
@@ -14,12 +15,14 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr const char* usage = "usage: vadiru play [--trace DIR] [--speed realtime|max|X] [--quiet] CLIP... | --list FILE\n";
+constexpr const char* usage = "usage: vadiru play [--trace DIR] [--speed realtime|max|X] [--quiet] [--seek N|Nms] [--keys]\n"
+                             "       CLIP... | --list FILE\n";
 constexpr uint32_t update_ms = 100;
 
 struct play_options {
@@ -27,6 +30,8 @@ struct play_options {
     std::string trace;
     std::string speed;
     bool quiet = false;
+    std::optional<PlayPos> seek; // the position before the first Play
+    bool keys = false;           // interactive, from the terminal's keys
 };
 
 std::mutex events_lock;
@@ -74,7 +79,7 @@ int parse(int argc, char** argv, play_options* o)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
-        if ((a == "--trace" || a == "--speed" || a == "--list") && !has_value)
+        if ((a == "--trace" || a == "--speed" || a == "--list" || a == "--seek") && !has_value)
             return bad_usage((a + " needs a value").c_str());
         if (a == "--trace")
             o->trace = argv[++i];
@@ -84,6 +89,14 @@ int parse(int argc, char** argv, play_options* o)
             list = argv[++i];
         else if (a == "--quiet")
             o->quiet = true;
+        else if (a == "--keys")
+            o->keys = true;
+        else if (a == "--seek") {
+            PlayPos pos{};
+            if (!parse_position(argv[++i], &pos))
+                return bad_usage("--seek needs a frame number N or a time Nms");
+            o->seek = pos;
+        }
         else if (a.starts_with("--"))
             return bad_usage(("unknown option " + a).c_str());
         else
@@ -166,6 +179,20 @@ uint32_t watch(const play_options& o)
     return ending;
 }
 
+uint32_t watch_interactive(const play_options& o)
+{
+    const bool terminal = plat::stdout_is_terminal() && !o.quiet;
+    const auto clips = static_cast<uint32_t>(o.clips.size());
+    const uint32_t ending = watch_keys({[&] { return print_events(terminal, o.quiet); },
+                                        [&] {
+                                            if (terminal)
+                                                progress(clips);
+                                        }});
+    if (terminal)
+        std::printf("\r\033[K");
+    return ending;
+}
+
 void summary(uint32_t started_ms, const play_options& o)
 {
     PlayStatus s{};
@@ -190,9 +217,11 @@ int play(const play_options& o)
     const uint32_t started = plat::tick_count();
     if (zkAVIPlay_Prepare(1) != 1)
         return fail_with_last_error("play", "prepare");
+    if (o.seek && zkAVIPlay_SetPosition(1, &*o.seek, 0) != 1)
+        return fail_with_last_error("play", "--seek");
     if (zkAVIPlay_Play(1) != 1)
         return fail_with_last_error("play", "play");
-    const uint32_t ending = watch(o);
+    const uint32_t ending = o.keys ? watch_interactive(o) : watch(o);
     summary(started, o);
     if (ending == PLAYEV_ERROR)
         return fail_with_last_error("play", "playback");

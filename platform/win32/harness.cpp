@@ -72,6 +72,11 @@ int process_run(const std::vector<std::string>& argv)
     return known ? static_cast<int>(code) : -1;
 }
 
+bool drop_file_cache(const std::string&)
+{
+    return false;
+}
+
 std::string executable_path()
 {
     std::string path(MAX_PATH, '\0');

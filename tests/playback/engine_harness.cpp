@@ -70,6 +70,8 @@ std::vector<uint8_t> wav_data(const std::string& path)
     return {};
 }
 
+} // namespace
+
 std::vector<uint8_t> clip_sound(const clip& c)
 {
     if (!c.spec.wav_path.empty())
@@ -79,8 +81,6 @@ std::vector<uint8_t> clip_sound(const clip& c)
         all.insert(all.end(), chunk.begin(), chunk.end());
     return all;
 }
-
-} // namespace
 
 clipmaker::clip_spec small_clip(const std::string& name, uint32_t frames, uint32_t number)
 {

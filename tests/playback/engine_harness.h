@@ -31,6 +31,10 @@ struct clip {
 // interleaved sound unless said otherwise.
 clipmaker::clip_spec small_clip(const std::string& name, uint32_t frames, uint32_t number);
 
+// The sound a clip holds whole: its interleaved chunks one after the other,
+// or its WAV file's data.
+std::vector<uint8_t> clip_sound(const clip& c);
+
 // The events seen by the callback, in the order they arrived.
 std::vector<uint32_t> events();
 void clear_events();

@@ -1,0 +1,163 @@
+#include "playback/position_harness.h"
+
+#include "clipmaker/audio_plan.h"
+#include "media/index_window.h"
+#include "media/play_list.h"
+#include "platform/hooks.h"
+#include "playback/engine_state.h"
+
+#include <algorithm>
+
+namespace engine_test {
+
+clip interleaved(const char* name, uint32_t frames, uint32_t number)
+{
+    return {small_clip(name, frames, number), {}, {}, 0};
+}
+
+clip with_wav(const char* name, uint32_t frames, uint32_t number)
+{
+    clip c = interleaved(name, frames, number);
+    c.spec.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
+    return c;
+}
+
+clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, uint32_t last)
+{
+    clip c = interleaved(name, frames, number);
+    c.first = first;
+    c.last = last;
+    return c;
+}
+
+clip at_rate(clip c, uint32_t micro_sec_per_frame, uint32_t audio_rate)
+{
+    c.spec.micro_sec_per_frame = micro_sec_per_frame;
+    c.spec.audio_rate = audio_rate;
+    return c;
+}
+
+ClockPump::ClockPump()
+{
+    plat::hooks::install_clock(1000);
+    mover_ = std::thread([this] {
+        while (!done_) {
+            if (plat::hooks::clock_waiters() > 0)
+                plat::hooks::advance_clock(5);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+}
+
+ClockPump::~ClockPump()
+{
+    done_ = true;
+    mover_.join();
+    plat::hooks::remove_clock();
+}
+
+uint32_t PositionTest::set_position(uint32_t unit, uint32_t value)
+{
+    const PlayPos pos{0, unit, value};
+    return zkAVIPlay_SetPosition(1, &pos, 0);
+}
+
+uint32_t PositionTest::position()
+{
+    PlayPos pos{0, POS_UNIT_FRAMES, 0xFFFFFFFF};
+    EXPECT_EQ(zkAVIPlay_GetPosition(1, &pos), 1u);
+    return pos.dwValue;
+}
+
+std::string PositionTest::still_since(size_t mark) const
+{
+    const auto lines = trace_lines("frames.txt");
+    if (lines.size() <= mark || lines.back() != "STOP")
+        return {};
+    for (size_t i = lines.size(); i-- > mark;) {
+        if (lines[i].starts_with("F "))
+            return lines[i].substr(2);
+        // A frame the board could not decode is still shown.
+        if (lines[i] != "STOP" && !lines[i].starts_with("DECODE_ERROR"))
+            return {};
+    }
+    return {};
+}
+
+std::vector<std::string> PositionTest::played_since(size_t mark) const
+{
+    const auto lines = trace_lines("frames.txt");
+    auto stop = std::find(lines.begin() + static_cast<ptrdiff_t>(std::min(mark, lines.size())), lines.end(), "STOP");
+    auto start = std::find(stop, lines.end(), "START");
+    std::vector<std::string> frames;
+    for (auto it = start; it != lines.end(); ++it) {
+        if (it->starts_with("F "))
+            frames.push_back(it->substr(2));
+        else if (it->starts_with("UNDERRUN"))
+            frames.push_back(*it);
+    }
+    return frames;
+}
+
+std::vector<uint8_t> PositionTest::audio_since(size_t mark) const
+{
+    auto all = played_audio();
+    all.erase(all.begin(), all.begin() + static_cast<ptrdiff_t>(std::min(mark, all.size())));
+    return all;
+}
+
+std::vector<std::string> PositionTest::frames_from(uint32_t f) const
+{
+    auto all = expected_frames();
+    all.erase(all.begin(), all.begin() + std::min<ptrdiff_t>(f, static_cast<ptrdiff_t>(all.size())));
+    return all;
+}
+
+std::vector<uint8_t> PositionTest::audio_from(uint32_t f) const
+{
+    std::vector<uint8_t> sound;
+    uint32_t before = 0;
+    for (size_t i = 0; i < clips_.size() && i < plan_.size(); ++i) {
+        const planned& p = plan_[i];
+        const uint32_t frames = p.last_frame - p.first_frame + 1;
+        if (before + frames <= f) {
+            before += frames;
+            continue;
+        }
+        const uint32_t from = f > before ? p.first_frame + (f - before) : p.first_frame;
+        before += frames;
+        if (p.audio_bytes == 0)
+            continue;
+        const clip& c = clips_[i];
+        const uint32_t usec = c.spec.micro_sec_per_frame, rate = c.spec.audio_rate;
+        const uint64_t range_start = clipmaker::samples_before_frame(p.first_frame, usec, rate) * 4;
+        const uint64_t skip = clipmaker::samples_before_frame(from, usec, rate) * 4 - range_start;
+        const uint64_t start = (c.spec.wav_path.empty() ? range_start : 0) + skip;
+        const uint64_t n = (p.audio_bytes - skip) / 8 * 8;
+        const auto all = clip_sound(c);
+        const uint64_t end = std::min<uint64_t>(start + n, all.size());
+        if (start < end)
+            sound.insert(sound.end(), all.begin() + static_cast<ptrdiff_t>(start), all.begin() + static_cast<ptrdiff_t>(end));
+    }
+    return sound;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> PositionTest::audio_items()
+{
+    std::vector<std::pair<uint32_t, uint32_t>> items;
+    for (uint32_t i = 0; i < dwFileCount; ++i) {
+        const auto& idx = playList[i].pb.audio.idx;
+        if (idx.pBuf != nullptr && idx.dwA != INDEX_NONE)
+            for (uint32_t k = 0; k <= idx.dwZ - idx.dwA; ++k)
+                items.emplace_back(idx.pBuf[k].dwOffset, idx.pBuf[k].dwSize);
+    }
+    return items;
+}
+
+uint32_t PositionTest::count(uint32_t code)
+{
+    const auto seen = events();
+    return static_cast<uint32_t>(std::count(seen.begin(), seen.end(), code));
+}
+
+} // namespace engine_test

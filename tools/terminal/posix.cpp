@@ -1,0 +1,67 @@
+#include "tools/terminal_keys.h"
+
+#include <cstring>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+static_assert(sizeof(termios) <= 64, "the saved settings must fit");
+
+namespace {
+
+bool byte_within(uint32_t wait_ms, unsigned char* c)
+{
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(wait_ms)) <= 0)
+        return false;
+    return read(STDIN_FILENO, c, 1) == 1;
+}
+
+} // namespace
+
+terminal_keys::terminal_keys()
+{
+    termios t{};
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &t) != 0)
+        return;
+    std::memcpy(saved_, &t, sizeof t);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0;
+}
+
+terminal_keys::~terminal_keys()
+{
+    if (!active_)
+        return;
+    termios t{};
+    std::memcpy(&t, saved_, sizeof t);
+    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+}
+
+// The arrows come as ESC [ D and ESC [ C.
+play_key terminal_keys::next(uint32_t wait_ms)
+{
+    unsigned char c = 0;
+    if (!active_ || !byte_within(wait_ms, &c))
+        return play_key::none;
+    switch (c) {
+    case ' ':
+        return play_key::space;
+    case 's':
+    case 'S':
+        return play_key::stop;
+    case 'q':
+    case 'Q':
+        return play_key::quit;
+    case 0x1B: {
+        unsigned char b1 = 0, b2 = 0;
+        if (byte_within(20, &b1) && b1 == '[' && byte_within(20, &b2))
+            return b2 == 'D' ? play_key::left : b2 == 'C' ? play_key::right : play_key::other;
+        return play_key::other;
+    }
+    default:
+        return play_key::other;
+    }
+}
