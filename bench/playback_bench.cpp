@@ -104,12 +104,12 @@ fs::path ensure_pal_clip(const fs::path& dir)
     const fs::path path = dir / "pal-10s-720x576-48000.avi";
     if (fs::exists(path))
         return path;
-    clipmaker::clip_spec spec;
-    spec.path = path.string();
-    spec.frames = pal_clip_frames;
-    spec.fields = 2;
+    clipmaker::clip_spec recipe;
+    recipe.path = path.string();
+    recipe.frames = pal_clip_frames;
+    recipe.fields = 2;
     std::string error;
-    if (!clipmaker::write_clip(spec, &error))
+    if (!clipmaker::write_clip(recipe, &error))
         throw std::runtime_error(error);
     return path;
 }

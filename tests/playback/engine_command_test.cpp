@@ -108,15 +108,15 @@ protected:
     void SetUp() override { vadiru_test::isolate(); }
     std::string clip(const char* name, uint32_t frames, bool wav)
     {
-        clipmaker::clip_spec spec;
-        spec.path = vadiru_test::scratch_dir("clips") + "/" + name + ".avi";
-        spec.frames = frames;
-        spec.width = 64;
-        spec.height = 48;
+        clipmaker::clip_spec recipe;
+        recipe.path = vadiru_test::scratch_dir("clips") + "/" + name + ".avi";
+        recipe.frames = frames;
+        recipe.width = 64;
+        recipe.height = 48;
         if (wav)
-            spec.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
-        EXPECT_TRUE(clipmaker::write_clip(spec, nullptr));
-        return spec.path;
+            recipe.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
+        EXPECT_TRUE(clipmaker::write_clip(recipe, nullptr));
+        return recipe.path;
     }
 };
 

@@ -74,23 +74,23 @@ std::vector<uint8_t> wav_data(const std::string& path)
 
 std::vector<uint8_t> clip_sound(const clip& c)
 {
-    if (!c.spec.wav_path.empty())
-        return wav_data(c.spec.wav_path);
+    if (!c.recipe.wav_path.empty())
+        return wav_data(c.recipe.wav_path);
     std::vector<uint8_t> all;
-    for (const auto& chunk : movi_chunks(c.spec.path, "01wb"))
+    for (const auto& chunk : movi_chunks(c.recipe.path, "01wb"))
         all.insert(all.end(), chunk.begin(), chunk.end());
     return all;
 }
 
 clipmaker::clip_spec small_clip(const std::string& name, uint32_t frames, uint32_t number)
 {
-    clipmaker::clip_spec spec;
-    spec.path = vadiru_test::scratch_dir("clips") + "/" + name + ".avi";
-    spec.frames = frames;
-    spec.width = 64;
-    spec.height = 48;
-    spec.first_number = number;
-    return spec;
+    clipmaker::clip_spec recipe;
+    recipe.path = vadiru_test::scratch_dir("clips") + "/" + name + ".avi";
+    recipe.frames = frames;
+    recipe.width = 64;
+    recipe.height = 48;
+    recipe.first_number = number;
+    return recipe;
 }
 
 std::vector<uint32_t> events()
@@ -160,18 +160,18 @@ bool EngineTest::add(std::vector<clip> clips)
 {
     for (auto& c : clips) {
         std::string error;
-        if (!clipmaker::write_clip(c.spec, &error)) {
-            ADD_FAILURE() << c.spec.path << ": " << error;
+        if (!clipmaker::write_clip(c.recipe, &error)) {
+            ADD_FAILURE() << c.recipe.path << ": " << error;
             return false;
         }
         if (c.wav_cut != 0)
-            std::filesystem::resize_file(c.spec.wav_path, c.wav_cut);
+            std::filesystem::resize_file(c.recipe.wav_path, c.wav_cut);
         PlayPos first{0, 1, c.first.value_or(0)};
         PlayPos last{0, 1, c.last.value_or(0)};
-        const char* wav = c.spec.wav_path.empty() ? nullptr : c.spec.wav_path.c_str();
-        if (zkAVIPlay_AddFileEx(1, c.spec.path.c_str(), wav, c.flags, c.first ? &first : nullptr,
+        const char* wav = c.recipe.wav_path.empty() ? nullptr : c.recipe.wav_path.c_str();
+        if (zkAVIPlay_AddFileEx(1, c.recipe.path.c_str(), wav, c.flags, c.first ? &first : nullptr,
                                 c.last ? &last : nullptr) != 1) {
-            ADD_FAILURE() << "AddFileEx " << c.spec.path << " error " << ErrorSnapshot().dwError << " at "
+            ADD_FAILURE() << "AddFileEx " << c.recipe.path << " error " << ErrorSnapshot().dwError << " at "
                           << ErrorSnapshot().dwLocation;
             return false;
         }
@@ -233,7 +233,7 @@ std::vector<std::string> EngineTest::expected_frames() const
 {
     std::vector<std::string> frames;
     for (size_t i = 0; i < clips_.size() && i < plan_.size(); ++i) {
-        const auto chunks = movi_chunks(clips_[i].spec.path, "00dc");
+        const auto chunks = movi_chunks(clips_[i].recipe.path, "00dc");
         for (uint32_t f = plan_[i].first_frame; f <= plan_[i].last_frame && f < chunks.size(); ++f)
             frames.push_back(kdxsim::md5_hex(chunks[f].data(), chunks[f].size()) + " " +
                              std::to_string(chunks[f].size()));
@@ -255,8 +255,8 @@ std::vector<uint8_t> EngineTest::expected_audio() const
         const auto all = clip_sound(clips_[i]);
         const clip& c = clips_[i];
         uint64_t start = 0;
-        if (c.spec.wav_path.empty())
-            start = clipmaker::samples_before_frame(plan_[i].first_frame, c.spec.micro_sec_per_frame, c.spec.audio_rate) * 4;
+        if (c.recipe.wav_path.empty())
+            start = clipmaker::samples_before_frame(plan_[i].first_frame, c.recipe.micro_sec_per_frame, c.recipe.audio_rate) * 4;
         const uint64_t n = plan_[i].audio_bytes / 8 * 8;
         const uint64_t end = std::min<uint64_t>(start + n, all.size());
         if (start < end)

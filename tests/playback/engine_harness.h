@@ -18,7 +18,7 @@ namespace engine_test {
 
 // One clip of a test list.
 struct clip {
-    clipmaker::clip_spec spec;
+    clipmaker::clip_spec recipe;
     std::optional<uint32_t> first; // frame range, in frames
     std::optional<uint32_t> last;
     uint32_t flags = 0;

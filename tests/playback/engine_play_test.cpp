@@ -22,7 +22,7 @@ clip interleaved(const char* name, uint32_t frames, uint32_t number)
 clip with_wav(const char* name, uint32_t frames, uint32_t number)
 {
     clip c = interleaved(name, frames, number);
-    c.spec.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
+    c.recipe.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
     return c;
 }
 
@@ -36,7 +36,7 @@ clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, 
 
 clip sound_seconds(clip c, double seconds)
 {
-    c.spec.audio_seconds = seconds;
+    c.recipe.audio_seconds = seconds;
     return c;
 }
 
@@ -68,9 +68,9 @@ const gapless_case gapless_cases[] = {
     {"NtscAfterThirty",
      [] {
          clip a = interleaved("a", 15, 0);
-         a.spec.micro_sec_per_frame = clipmaker::micro_sec_per_frame_30;
+         a.recipe.micro_sec_per_frame = clipmaker::micro_sec_per_frame_30;
          clip b = interleaved("b", 15, 100);
-         b.spec.micro_sec_per_frame = clipmaker::micro_sec_per_frame_29_97;
+         b.recipe.micro_sec_per_frame = clipmaker::micro_sec_per_frame_29_97;
          return std::vector<clip>{a, b};
      }},
 };
@@ -100,7 +100,7 @@ TEST_P(Gapless, TheTraceHoldsEveryFrameAndSoundByteOnceInOrder)
 TEST_F(EngineTest, AWavClipInASilentListPlaysItsPicture)
 {
     clip silent{small_clip("a", 12, 0)};
-    silent.spec.audio_rate = 0;
+    silent.recipe.audio_rate = 0;
     ASSERT_TRUE(add({silent, with_wav("b", 14, 100)}));
     play_to_end();
     EXPECT_EQ(played_frames(), expected_frames());

@@ -27,11 +27,11 @@ class PlaySeek : public PositionTest {
 protected:
     std::string play(const std::string& options, int expected_code)
     {
-        EXPECT_TRUE(clipmaker::write_clip(clips_[0].spec, nullptr));
-        EXPECT_TRUE(clipmaker::write_clip(clips_[1].spec, nullptr));
+        EXPECT_TRUE(clipmaker::write_clip(clips_[0].recipe, nullptr));
+        EXPECT_TRUE(clipmaker::write_clip(clips_[1].recipe, nullptr));
         std::string out;
-        EXPECT_EQ(run_vadiru("play --speed max --trace '" + trace_dir_ + "' " + options + " '" + clips_[0].spec.path +
-                                 "' '" + clips_[1].spec.path + "'",
+        EXPECT_EQ(run_vadiru("play --speed max --trace '" + trace_dir_ + "' " + options + " '" + clips_[0].recipe.path +
+                                 "' '" + clips_[1].recipe.path + "'",
                              &out),
                   expected_code)
             << out;

@@ -18,7 +18,7 @@ clip interleaved(const char* name, uint32_t frames, uint32_t number)
 clip with_wav(const char* name, uint32_t frames, uint32_t number)
 {
     clip c = interleaved(name, frames, number);
-    c.spec.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
+    c.recipe.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
     return c;
 }
 
@@ -32,8 +32,8 @@ clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, 
 
 clip at_rate(clip c, uint32_t micro_sec_per_frame, uint32_t audio_rate)
 {
-    c.spec.micro_sec_per_frame = micro_sec_per_frame;
-    c.spec.audio_rate = audio_rate;
+    c.recipe.micro_sec_per_frame = micro_sec_per_frame;
+    c.recipe.audio_rate = audio_rate;
     return c;
 }
 
@@ -129,10 +129,10 @@ std::vector<uint8_t> PositionTest::audio_from(uint32_t f) const
         if (p.audio_bytes == 0)
             continue;
         const clip& c = clips_[i];
-        const uint32_t usec = c.spec.micro_sec_per_frame, rate = c.spec.audio_rate;
+        const uint32_t usec = c.recipe.micro_sec_per_frame, rate = c.recipe.audio_rate;
         const uint64_t range_start = clipmaker::samples_before_frame(p.first_frame, usec, rate) * 4;
         const uint64_t skip = clipmaker::samples_before_frame(from, usec, rate) * 4 - range_start;
-        const uint64_t start = (c.spec.wav_path.empty() ? range_start : 0) + skip;
+        const uint64_t start = (c.recipe.wav_path.empty() ? range_start : 0) + skip;
         const uint64_t n = (p.audio_bytes - skip) / 8 * 8;
         const auto all = clip_sound(c);
         const uint64_t end = std::min<uint64_t>(start + n, all.size());

@@ -26,7 +26,7 @@ protected:
         sim("KDXSIM_SPEED", "realtime");
         clip c{small_clip("long", 250, 0)};
         if (wav)
-            c.spec.wav_path = vadiru_test::scratch_dir("clips") + "/long.wav";
+            c.recipe.wav_path = vadiru_test::scratch_dir("clips") + "/long.wav";
         ASSERT_TRUE(add({c}));
     }
     static uint32_t count(uint32_t code)
