@@ -15,3 +15,11 @@ uint32_t ReportThenRelease(uint32_t loc, const char* text);
 uint32_t ReleaseThenReport(uint32_t loc, uint32_t err);
 // The release after a failure already reported: its code stays the last error.
 uint32_t ReleaseAndFail();
+
+// Calls whose results are not relied on: the clip plays either way.
+// Switches the decoder to the standard the clip's frame time and height ask
+// for, when they ask for one.
+void ApplyVideoStandard(uint32_t usec, uint32_t height);
+// Ends the start-up overlay when one is open (a failed cue can leave it
+// streaming).
+void EndOverlay();

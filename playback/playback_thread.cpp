@@ -315,22 +315,6 @@ void feed()
         plat::sleep_ms(PlayEntry().pb.run.play.bAddBuffer != 0 ? idle_pause_ms : switch_pause_ms);
 }
 
-void apply_standard(uint32_t usec, uint32_t height)
-{
-    if (!StandardMatters(usec, height))
-        return;
-    switch (ChooseVideoStandard(usec, height, kdx_GetVideoStandard(hDecoder))) {
-    case StandardChange::to_ntsc:
-        kdx_SetVideoStandard(hDecoder, kdx_standard_ntsc);
-        break;
-    case StandardChange::to_pal:
-        kdx_SetVideoStandard(hDecoder, kdx_standard_pal);
-        break;
-    case StandardChange::keep:
-        break;
-    }
-}
-
 } // namespace
 
 PlayListEntry& PlayEntry()
@@ -436,7 +420,7 @@ uint32_t DecoderInit()
     video_dimension dim{};
     kdx_GetVideoDimension(hDecoder, &dim);
     if (usec != 0)
-        apply_standard(usec, static_cast<uint32_t>(height));
+        ApplyVideoStandard(usec, static_cast<uint32_t>(height));
     kdx_GetVideoDimension(hDecoder, &dim);
     const PicturePlace p = CentrePicture(first.bih.biWidth, height, static_cast<int32_t>(dim.dwWidth),
                                          static_cast<int32_t>(dim.dwHeight));

@@ -95,24 +95,12 @@ uint32_t register_cache()
     return 0;
 }
 
-// Results of the standard calls are not relied on: the clip plays either way.
 uint32_t choose_frame_time_and_standard()
 {
     const uint32_t usec = first_file().avih.dwMicroSecPerFrame;
     const uint32_t height = static_cast<uint32_t>(std::abs(first_file().bih.biHeight));
     dwFrameTime = FrameTimeFor(usec);
-    if (!StandardMatters(usec, height))
-        return 0;
-    switch (ChooseVideoStandard(usec, height, kdx_GetVideoStandard(hDecoder))) {
-    case StandardChange::to_ntsc:
-        kdx_SetVideoStandard(hDecoder, kdx_standard_ntsc);
-        break;
-    case StandardChange::to_pal:
-        kdx_SetVideoStandard(hDecoder, kdx_standard_pal);
-        break;
-    case StandardChange::keep:
-        break;
-    }
+    ApplyVideoStandard(usec, height);
     return 0;
 }
 

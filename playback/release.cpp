@@ -1,7 +1,6 @@
 #include "playback/release.h"
 
 #include "board/kdx.h"
-#include "board/ovl.h"
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "frame/state.h"
@@ -68,16 +67,6 @@ void unprepare_audio_headers(uint32_t loc)
             break;
     }
     dwAudioHdrsPrepared = 0;
-}
-
-// A failed cue can leave the start-up overlay streaming.
-void end_overlay()
-{
-    if (hOverlay == 0)
-        return;
-    ovlStreaming(hOverlay, 0);
-    ovlEnd(hOverlay);
-    hOverlay = 0;
 }
 
 // ---- the orderly release ----------------------------------------------------------
@@ -214,7 +203,7 @@ uint32_t ClosePlayback()
 
 uint32_t ReleasePlayback()
 {
-    end_overlay();
+    EndOverlay();
     release_video();
     release_audio();
     release_entries();
@@ -225,7 +214,7 @@ uint32_t ReleasePlayback()
 
 void UnpreparePlayList()
 {
-    end_overlay();
+    EndOverlay();
     // The tolerant release still sees the entries whose files it may close.
     if (ClosePlayback() != 0)
         ReleasePlayback();

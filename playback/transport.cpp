@@ -1,7 +1,6 @@
 #include "playback/transport.h"
 
 #include "board/kdx.h"
-#include "board/ovl.h"
 #include "frame/errors.h"
 #include "frame/timeouts.h"
 #include "frame/settings.h"
@@ -129,15 +128,6 @@ void end_thread_after_stop()
     close_thread_handle();
 }
 
-void end_overlay()
-{
-    if (hOverlay == 0)
-        return;
-    ovlStreaming(hOverlay, 0);
-    ovlEnd(hOverlay);
-    hOverlay = 0;
-}
-
 } // namespace
 
 bool PlaybackResourcesHeld()
@@ -236,6 +226,6 @@ uint32_t StopAndRewind()
         dwEntryFrame = playList[0].pb.video.idx.dwReqA;
     dwPlayEntry = 0;
     dwListPos = 0;
-    end_overlay();
+    EndOverlay();
     return r;
 }
