@@ -156,6 +156,26 @@ void EngineTest::sim(const char* name, const char* value)
     ASSERT_EQ(kdxsim_set(name, value), 1u) << name << ": " << kdxsim_last_problem();
 }
 
+clip interleaved(const char* name, uint32_t frames, uint32_t number)
+{
+    return {small_clip(name, frames, number), {}, {}, 0};
+}
+
+clip with_wav(const char* name, uint32_t frames, uint32_t number)
+{
+    clip c = interleaved(name, frames, number);
+    c.recipe.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
+    return c;
+}
+
+clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, uint32_t last)
+{
+    clip c = interleaved(name, frames, number);
+    c.first = first;
+    c.last = last;
+    return c;
+}
+
 bool EngineTest::add(std::vector<clip> clips)
 {
     for (auto& c : clips) {
@@ -214,10 +234,10 @@ std::vector<std::string> EngineTest::trace_lines(const char* name) const
     return lines;
 }
 
-std::vector<std::string> EngineTest::played_frames() const
+std::vector<std::string> EngineTest::played_since(size_t mark) const
 {
     const auto lines = trace_lines("frames.txt");
-    auto stop = std::find(lines.begin(), lines.end(), "STOP");
+    auto stop = std::find(lines.begin() + static_cast<ptrdiff_t>(std::min(mark, lines.size())), lines.end(), "STOP");
     auto start = std::find(stop, lines.end(), "START");
     std::vector<std::string> frames;
     for (auto it = start; it != lines.end(); ++it) {

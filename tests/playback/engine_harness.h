@@ -43,6 +43,11 @@ bool wait_event(uint32_t code, uint32_t count = 1, uint32_t limit_ms = 20000);
 // Waits until the playback thread is gone (no thread handle, not alive).
 bool wait_thread_gone(uint32_t limit_ms = 20000);
 
+// Clip makers: interleaved sound, sound in a WAV file, a frame range.
+clip interleaved(const char* name, uint32_t frames, uint32_t number);
+clip with_wav(const char* name, uint32_t frames, uint32_t number);
+clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, uint32_t last);
+
 class EngineTest : public vadiru_test::AttachedTest {
 protected:
     void SetUp() override;
@@ -59,7 +64,10 @@ protected:
 
     // The md5 of every frame shown after playback's stream start (the first
     // START after the still frame's STOP), "md5 length".
-    std::vector<std::string> played_frames() const;
+    std::vector<std::string> played_frames() const { return played_since(0); }
+    // The frames of the playback started after trace line mark: past the
+    // cue's still.
+    std::vector<std::string> played_since(size_t mark) const;
     // What the list should show: frames dwReqA..dwAdjZ of each clip.
     std::vector<std::string> expected_frames() const;
     // The bytes audio.wav holds, and each clip's reconciled sound cut to a

@@ -14,26 +14,6 @@ struct gapless_case {
     std::vector<clip> (*make)();
 };
 
-clip interleaved(const char* name, uint32_t frames, uint32_t number)
-{
-    return {small_clip(name, frames, number), {}, {}, 0};
-}
-
-clip with_wav(const char* name, uint32_t frames, uint32_t number)
-{
-    clip c = interleaved(name, frames, number);
-    c.recipe.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
-    return c;
-}
-
-clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, uint32_t last)
-{
-    clip c = interleaved(name, frames, number);
-    c.first = first;
-    c.last = last;
-    return c;
-}
-
 clip sound_seconds(clip c, double seconds)
 {
     c.recipe.audio_seconds = seconds;

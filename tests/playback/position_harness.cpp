@@ -10,26 +10,6 @@
 
 namespace engine_test {
 
-clip interleaved(const char* name, uint32_t frames, uint32_t number)
-{
-    return {small_clip(name, frames, number), {}, {}, 0};
-}
-
-clip with_wav(const char* name, uint32_t frames, uint32_t number)
-{
-    clip c = interleaved(name, frames, number);
-    c.recipe.wav_path = vadiru_test::scratch_dir("clips") + "/" + name + ".wav";
-    return c;
-}
-
-clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, uint32_t last)
-{
-    clip c = interleaved(name, frames, number);
-    c.first = first;
-    c.last = last;
-    return c;
-}
-
 clip at_rate(clip c, uint32_t micro_sec_per_frame, uint32_t audio_rate)
 {
     c.recipe.micro_sec_per_frame = micro_sec_per_frame;
@@ -82,21 +62,6 @@ std::string PositionTest::still_since(size_t mark) const
             return {};
     }
     return {};
-}
-
-std::vector<std::string> PositionTest::played_since(size_t mark) const
-{
-    const auto lines = trace_lines("frames.txt");
-    auto stop = std::find(lines.begin() + static_cast<ptrdiff_t>(std::min(mark, lines.size())), lines.end(), "STOP");
-    auto start = std::find(stop, lines.end(), "START");
-    std::vector<std::string> frames;
-    for (auto it = start; it != lines.end(); ++it) {
-        if (it->starts_with("F "))
-            frames.push_back(it->substr(2));
-        else if (it->starts_with("UNDERRUN"))
-            frames.push_back(*it);
-    }
-    return frames;
 }
 
 std::vector<uint8_t> PositionTest::audio_since(size_t mark) const

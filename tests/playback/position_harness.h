@@ -15,10 +15,6 @@
 
 namespace engine_test {
 
-// The clip makers the positioning cases use.
-clip interleaved(const char* name, uint32_t frames, uint32_t number);
-clip with_wav(const char* name, uint32_t frames, uint32_t number);
-clip ranged(const char* name, uint32_t frames, uint32_t number, uint32_t first, uint32_t last);
 clip at_rate(clip c, uint32_t micro_sec_per_frame, uint32_t audio_rate);
 
 // A test clock moved on whenever somebody waits on it, so that the engine's
@@ -45,8 +41,6 @@ protected:
     // The last frame shown after mark ("md5 length"), when the stream was
     // stopped after it; empty when none.
     std::string still_since(size_t mark) const;
-    // The frames of the playback started after mark: past the cue's still.
-    std::vector<std::string> played_since(size_t mark) const;
     std::vector<uint8_t> audio_since(size_t mark) const;
     // What the list shows and plays from list position f to its end.
     std::vector<std::string> frames_from(uint32_t f) const;
