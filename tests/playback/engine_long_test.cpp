@@ -13,6 +13,15 @@ namespace {
 
 class LongList : public EngineTest {
 protected:
+    // The board's real pace is kept only by an uninstrumented build.
+    static bool instrumented()
+    {
+#ifdef VADIRU_INSTRUMENTED
+        return true;
+#else
+        return false;
+#endif
+    }
     std::vector<clip> numbered(uint32_t clips, uint32_t frames)
     {
         std::vector<clip> list;
@@ -47,6 +56,8 @@ TEST_F(LongList, NineHundredNinetyNineClipsPlayEveryFrameAndSoundByte)
 
 TEST_F(LongList, TwentyShortClipsInRealTimeNeverRunDry)
 {
+    if (instrumented())
+        GTEST_SKIP() << "a sanitizer build does not keep the board's real pace";
     sim("KDXSIM_SPEED", "realtime");
     ASSERT_TRUE(add(numbered(20, 8)));
     play_to_end();
@@ -56,6 +67,8 @@ TEST_F(LongList, TwentyShortClipsInRealTimeNeverRunDry)
 
 TEST_F(LongList, NineHundredNinetyNineClipsAtFourTimesRealTimeNeverRunDry)
 {
+    if (instrumented())
+        GTEST_SKIP() << "a sanitizer build does not keep the board's real pace";
     sim("KDXSIM_SPEED", "4");
     ASSERT_TRUE(add(numbered(999, 5)));
     play_to_end(150000); // 50 s of clips
