@@ -5,6 +5,26 @@
 #include "capture/capture_waits.h"
 #include "frame/errors.h"
 
+namespace {
+
+constexpr uint32_t realtime_priority_class = 0x100;
+constexpr int above_normal_priority = 1;
+
+// The request is set at the highest priority, so that nothing of the host's
+// comes between; the priorities are then put back.
+void request_end_promptly(std::atomic<uint32_t>& flag)
+{
+    const uint32_t saved_class = plat::process_priority_class();
+    const int saved_priority = plat::current_thread_priority();
+    plat::process_set_priority_class(realtime_priority_class);
+    plat::current_thread_set_priority(above_normal_priority);
+    flag = 1;
+    plat::process_set_priority_class(saved_class);
+    plat::current_thread_set_priority(saved_priority);
+}
+
+} // namespace
+
 // One capture per preparation: a running or ended capture is refused.
 uint32_t CaptureSession::StartCapture()
 {
@@ -41,7 +61,7 @@ uint32_t CaptureSession::EndCapture()
         ReportSessionError(286, VADIRU_ERR_CAP_NOT_RUNNING, nullptr);
         return 0;
     }
-    bEndRequested = 1;
+    request_end_promptly(bEndRequested);
     const uint32_t start = plat::tick_count();
     while (bThreadRunning.load()) {
         if (plat::tick_count() - start > cap_thread_end_ms) {

@@ -184,7 +184,8 @@ bool StartThreadAndPriorities(CaptureSession& s)
         return false;
     }
     const priority_level& level = priority_levels[settings.CapPriority <= 4 ? settings.CapPriority : 0];
-    s.dwSavedPriorityClass = normal_priority_class;
+    s.dwSavedPriorityClass = plat::process_priority_class();
+    s.nSavedThreadPriority = plat::current_thread_priority();
     s.dwCapPriorityClass = level.process_class;
     s.nCapThreadPriority = level.thread_priority;
     if (!plat::process_set_priority_class(s.dwCapPriorityClass)) {
@@ -212,7 +213,7 @@ uint32_t CaptureSession::Prepare()
     }
     // An open that failed left no encoder: the host closes and opens again.
     if (!bEncoderOpen) {
-        ReportSessionError(244, VADIRU_ERR_DRIVER, "the encoder is not open");
+        ReportSessionError(345, VADIRU_ERR_DRIVER, "the encoder is not open");
         return 0;
     }
     dwVideoBufSize = cap_video_buf_size;

@@ -30,14 +30,17 @@ bool CaptureSession::EndCaptureThread()
 
 void CaptureSession::Release()
 {
+    // What a thread that did not end may still touch stays. The priorities
+    // are put back once it has ended, since it puts them back itself when
+    // its capture ends.
+    if (!EndCaptureThread())
+        return;
     if (dwSavedPriorityClass != 0 || nSavedThreadPriority != 0) {
         plat::process_set_priority_class(dwSavedPriorityClass);
+        plat::current_thread_set_priority(nSavedThreadPriority);
         dwSavedPriorityClass = 0;
         nSavedThreadPriority = 0;
     }
-    // What a thread that did not end may still touch stays.
-    if (!EndCaptureThread())
-        return;
     WaitForCallbacks();
     pEncoder->Fini();
     FreePathList();

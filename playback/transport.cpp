@@ -23,7 +23,7 @@ constexpr uint32_t terminated_exit_code = 0xFFFFFFFF;
 constexpr uint32_t ending_wait_ms = 30000;
 
 constexpr uint32_t board_poll_ms = 10;
-constexpr uint32_t loc_thread_create = 337; // no location of its own in the tables: the next free one
+constexpr uint32_t loc_thread_create = 346; // not in the location tables: a code of its own
 
 void close_thread_handle()
 {

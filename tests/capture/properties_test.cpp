@@ -210,7 +210,7 @@ TEST_F(CaptureProperties, PrepareNeedsTheEncoderOpen)
     const CapProperties p = basic_properties();
     ASSERT_EQ(zkAVICap_SetCapProperties(caller, &p), 1u);
     EXPECT_EQ(zkAVICap_Prepare(caller), 0u);
-    EXPECT_EQ(last_error_location(), 244u);
+    EXPECT_EQ(last_error_location(), 345u);
     EXPECT_EQ(zkAVICap_Open(caller), 0u); // still open
     EXPECT_EQ(last_error_location(), 180u);
     EXPECT_EQ(zkAVICap_Close(caller), 1u);

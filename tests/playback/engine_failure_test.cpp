@@ -129,7 +129,7 @@ TEST_F(PlaybackError, APlaybackThreadThatCannotBeCreatedFailsPlayWithAReport)
     ASSERT_TRUE(prepare());
     plat::hooks::inject_failure(plat::hooks::op::thread_create, 1, false, 8);
     EXPECT_EQ(zkAVIPlay_Play(1), 0u);
-    EXPECT_EQ(ErrorSnapshot().dwLocation, 337u);
+    EXPECT_EQ(ErrorSnapshot().dwLocation, 346u);
     EXPECT_EQ(ErrorSnapshot().dwError, uint32_t(VADIRU_ERR_SYSTEM));
     EXPECT_EQ(bRunning.load(), 0u);
     // The list is still cued: the next Play plays it.
