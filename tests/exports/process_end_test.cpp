@@ -2,6 +2,7 @@
 // longer counts it, what other threads may touch stays usable, and a later
 // call is refused with a report instead of running.
 #include "frame/errors.h"
+#include "frame/gate.h"
 #include "frame/shared_state.h"
 #include "frame/state.h"
 #include "support/vadiru_test.h"
@@ -32,6 +33,9 @@ TEST_F(ProcessEnd, LeavesTheRecordAndRefusesLaterCalls)
     uint32_t error = 0;
     EXPECT_EQ(zkAVIPlay_GetError(1, &error), 0u);
     EXPECT_EQ(error, VADIRU_ERR_NOT_INITIALISED);
+    // A real process ends here; the test's own detach follows instead, and
+    // must not close a gate still held.
+    GateLeave();
 }
 
 } // namespace
