@@ -67,10 +67,14 @@ bool queue_tail(uint32_t loc)
     return true;
 }
 
-void entry_sound_queued(PlayListEntry& e)
+// 1: the feed moves on to the next entry's sound at the next call, so that
+// the queue reaches across clip boundaries (a start with one short clip
+// queued would otherwise run dry before the thread's first turn).
+uint32_t entry_sound_queued(PlayListEntry& e)
 {
     e.pb.run.play.bAddAudBuffer = 0;
     dwAudioHoldPos = INDEX_NONE;
+    return 1;
 }
 
 // ---- interleaved -----------------------------------------------------------------
@@ -125,8 +129,7 @@ uint32_t append_chunk(PlayListEntry& e, AudioBufferHeader& header, uint32_t n)
     header.dwBufferLength = header.dwBytesFilled;
     if (!queue_tail(loc_last_buffer))
         return 0;
-    entry_sound_queued(e);
-    return 0;
+    return entry_sound_queued(e);
 }
 
 // The chunk fills the buffer.
@@ -144,8 +147,7 @@ uint32_t fill_buffer(PlayListEntry& e, AudioBufferHeader& header, uint32_t space
     chunk.bPartial = false;
     if (++dwNextChunk > e.pb.audio.idx.dwReqZ || chunk.bLast) {
         chunk.bLast = false;
-        entry_sound_queued(e);
-        return 0;
+        return entry_sound_queued(e);
     }
     return 1;
 }

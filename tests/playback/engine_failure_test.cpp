@@ -31,8 +31,8 @@ void PrintTo(const failure_case& c, std::ostream* out)
 const failure_case failure_cases[] = {
     // The cue takes the still frame and 33 frames; the 41st is queued while playing.
     {"DecoderAddBuffer", "KDXSIM_FAIL", "kdx_Decoder_AddBuffer:41", 173},
-    // The cue queues a few buffers of sound; later ones go while playing.
-    {"AudioAddBuffer", "KDXSIM_FAIL", "kdx_AudioPlay_AddBuffer:30", 175},
+    // The cue queues at most 33 buffers of sound; the 41st goes while playing.
+    {"AudioAddBuffer", "KDXSIM_FAIL", "kdx_AudioPlay_AddBuffer:41", 175},
     {"StalledDecoder", "KDXSIM_STALL_AFTER", "50", 0},
 };
 
