@@ -134,4 +134,10 @@ void add_file(const fs::path& clip)
         throw std::runtime_error("AddFile of " + clip.string() + " failed: " + last_failure());
 }
 
+void check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string(what) + " failed: " + last_failure());
+}
+
 } // namespace bench

@@ -34,5 +34,7 @@ void attach(const fs::path& dir, const std::string& settings = {});
 void detach();
 // AddFile, throwing with the location and error when it fails.
 void add_file(const fs::path& clip);
+// Throws "what failed" with the last error's location and code unless ok.
+void check(bool ok, const char* what);
 
 } // namespace bench

@@ -38,16 +38,6 @@ void VADIRU_CALL on_event(uint32_t code, uint32_t)
         last_event = code;
 }
 
-void check(bool ok, const char* what)
-{
-    if (ok)
-        return;
-    ErrorInfoEx e{};
-    zkAVIPlay_GetErrorEx(0, &e);
-    throw std::runtime_error(std::string(what) + " failed: location " + std::to_string(e.dwLocation) + ", error " +
-                             std::to_string(e.dwError));
-}
-
 // Prepare, Play and the wait for the list's end; the seconds it took.
 double play_list(const std::vector<fs::path>& clips)
 {

@@ -27,16 +27,6 @@ namespace {
 
 constexpr int positions = 50;
 
-void check(bool ok, const char* what)
-{
-    if (ok)
-        return;
-    ErrorInfoEx e{};
-    zkAVIPlay_GetErrorEx(0, &e);
-    throw std::runtime_error(std::string(what) + " failed: location " + std::to_string(e.dwLocation) + ", error " +
-                             std::to_string(e.dwError));
-}
-
 uint32_t frames_shown()
 {
     kdxsim_counters c{};
