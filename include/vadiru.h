@@ -390,7 +390,6 @@ VADIRU_SIZE_CHECK_(AviMainHeader, 56);
 VADIRU_SIZE_CHECK_(VideoFormat, 44);
 VADIRU_SIZE_CHECK_(AudioFormat, 20);
 VADIRU_SIZE_CHECK_(ClipInfo, 400);
-#undef VADIRU_SIZE_CHECK_
 
 /* Adds an AVI file to the play list: zkAVIPlay_AddFileEx without a WAV file
  * and without a frame range. */
@@ -495,22 +494,13 @@ typedef struct CapResult {
 /* Called on a thread of its own with (user, code). */
 typedef void(VADIRU_CALL* VadiruCapCallback)(uint32_t user, uint32_t code);
 
-#ifdef __cplusplus
-static_assert(sizeof(CapProperties) == 80, "CapProperties has its documented size");
-static_assert(sizeof(CapFileResult) == 280, "CapFileResult has its documented size");
-#else
-_Static_assert(sizeof(CapProperties) == 80, "CapProperties has its documented size");
-_Static_assert(sizeof(CapFileResult) == 280, "CapFileResult has its documented size");
-#endif
+VADIRU_SIZE_CHECK_(CapProperties, 80);
+VADIRU_SIZE_CHECK_(CapFileResult, 280);
 #if UINTPTR_MAX == 0xFFFFFFFFu
-#ifdef __cplusplus
-static_assert(sizeof(CapStatus) == 48, "CapStatus has its documented size");
-static_assert(sizeof(CapResult) == 20, "CapResult has its documented size");
-#else
-_Static_assert(sizeof(CapStatus) == 48, "CapStatus has its documented size");
-_Static_assert(sizeof(CapResult) == 20, "CapResult has its documented size");
+VADIRU_SIZE_CHECK_(CapStatus, 48);
+VADIRU_SIZE_CHECK_(CapResult, 20);
 #endif
-#endif
+#undef VADIRU_SIZE_CHECK_
 
 /* Opens the capture session and the board's encoder. */
 VADIRU_API uint32_t VADIRU_CALL zkAVICap_Open(uint32_t caller);

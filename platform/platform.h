@@ -187,8 +187,8 @@ void thread_close(thread* t);
 void thread_safe_point();
 
 // ---- windows ------------------------------------------------------------------
-// The host's window (hWnd). The window services come later; until then every
-// handle answers "no window".
+// The host's window (hWnd). The library has no window services of its own:
+// every handle answers "no window".
 
 // True when window names an existing window.
 bool window_exists(const void* window);
