@@ -12,9 +12,8 @@ static_assert(sizeof(VideoFormat) == VIDEO_FORMAT_SIZE);
 
 bool decodable(const VideoFormat& bih)
 {
-    const bool mjpeg = bih.biCompression == FourCC("MJPG") || bih.biCompression == FourCC("mjpg");
     const uint32_t height = static_cast<uint32_t>(std::abs(int64_t{bih.biHeight}));
-    return mjpeg && bih.biWidth % 8 == 0 && height % 8 == 0;
+    return IsMotionJpeg(bih.biCompression) && bih.biWidth % 8 == 0 && height % 8 == 0;
 }
 
 // Positions the file on the format chunk's content. After a 56-byte stream

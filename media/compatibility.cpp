@@ -12,11 +12,6 @@ bool ntsc_rate(uint32_t usec)
     return usec >= 33000 && usec <= 34000;
 }
 
-bool mjpeg(uint32_t compression)
-{
-    return compression == FourCC("MJPG") || compression == FourCC("mjpg");
-}
-
 bool has_audio(const PlayListEntry& e)
 {
     return e.file.audio.bIncluded == 1 && e.file.audio.bValid == 1;
@@ -35,7 +30,7 @@ public:
         equal(5, 324, uint32_t(first_.file.bih.biHeight), uint32_t(next_.file.bih.biHeight));
         equal(6, 325, uint32_t(first_.file.bih.biWidth), uint32_t(next_.file.bih.biWidth));
         const uint32_t a = first_.file.bih.biCompression, b = next_.file.bih.biCompression;
-        if (!mjpeg(a) || !mjpeg(b))
+        if (!IsMotionJpeg(a) || !IsMotionJpeg(b))
             mismatch(7, 326, a, b, false);
         if (has_audio(first_))
             audio();

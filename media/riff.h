@@ -14,6 +14,12 @@ constexpr uint32_t FourCC(const char (&s)[5])
            uint32_t(uint8_t(s[3])) << 24;
 }
 
+// Motion-JPEG video, in either spelling files use.
+constexpr bool IsMotionJpeg(uint32_t compression)
+{
+    return compression == FourCC("MJPG") || compression == FourCC("mjpg");
+}
+
 // "0?d?": 00dc, 00db, 01dc, ...; the stream number is not checked.
 constexpr bool IsVideoChunk(uint32_t id)
 {
