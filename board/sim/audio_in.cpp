@@ -61,6 +61,8 @@ outcome audio_in::add_buffer(uint16_t h, capture_audio_desc* desc)
     bool was_empty = queue_.empty();
     registered_.at(desc).bytes = 0;
     queue_.push_back(desc);
+    if (was_empty)
+        worker_.wake();
     // Recording went on while no buffer was there: beyond the FIFO it is lost.
     if (running_ && was_empty && !board_.config.speed.max) {
         uint64_t due = samples_due(sim_clock::now());
@@ -95,6 +97,7 @@ void audio_in::flush_queue()
     for (capture_audio_desc* desc : queue_)
         registered_.at(desc).queued = false;
     queue_.clear();
+    worker_.wake();
 }
 
 void audio_in::shut_down()

@@ -33,6 +33,8 @@ public:
 
     // What keeps the encoder from closing, or empty.
     std::string still_held() const;
+    // Its stream steps again now (a setting changed).
+    void wake() { worker_.wake(); }
     void shut_down();
 
 private:

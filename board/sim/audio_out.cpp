@@ -73,6 +73,9 @@ outcome audio_out::add_buffer(uint16_t h, AudioBufferHeader* header)
     });
     if (!queued.why.empty())
         return queued;
+    // A queue with a head waits for the head's end anyway.
+    if (queue_.empty())
+        worker_.wake();
     queue_.push_back({header, header->pData, bytes_to_play(*header)});
     if (running_ && starved_) {
         starved_ = false;
@@ -107,6 +110,7 @@ void audio_out::flush_queue()
     queue_.clear();
     head_playing_ = false;
     head_left_.reset();
+    worker_.wake();
 }
 
 void audio_out::shut_down()

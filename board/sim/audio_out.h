@@ -33,6 +33,8 @@ public:
     outcome reset(uint16_t h);
     outcome end(uint16_t h);
 
+    // Its stream steps again now (a setting changed).
+    void wake() { worker_.wake(); }
     void shut_down();
 
     bool is_open() const { return handle_.is_open(); }

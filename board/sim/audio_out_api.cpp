@@ -17,13 +17,13 @@ uint16_t VADIRU_STDCALL kdx_AudioPlay_Open(uint32_t reserved)
 uint32_t VADIRU_STDCALL kdx_AudioPlay_Prepare(uint16_t h, AudioBufferHeader* buffer)
 {
     return unit_call("kdx_AudioPlay_Prepare", &board::audio_output, &audio_out::prepare, h, buffer,
-                     describe_audio(buffer));
+                     describe_audio);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioPlay_Unprepare(uint16_t h, AudioBufferHeader* buffer)
 {
     return unit_call("kdx_AudioPlay_Unprepare", &board::audio_output, &audio_out::unprepare, h, buffer,
-                     describe_audio(buffer));
+                     describe_audio);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioPlay_Begin(uint16_t h, const wave_format* format, uint32_t reserved1,
@@ -35,7 +35,7 @@ uint32_t VADIRU_STDCALL kdx_AudioPlay_Begin(uint16_t h, const wave_format* forma
 uint32_t VADIRU_STDCALL kdx_AudioPlay_AddBuffer(uint16_t h, AudioBufferHeader* buffer)
 {
     return unit_call("kdx_AudioPlay_AddBuffer", &board::audio_output, &audio_out::add_buffer, h, buffer,
-                     describe_audio(buffer));
+                     describe_audio);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioPlay_Start(uint16_t h)

@@ -70,6 +70,14 @@ void board::reset()
     stall_base_ = 0;
 }
 
+void board::wake_streams()
+{
+    decoder_unit.wake();
+    audio_output.wake();
+    encoder_unit.wake();
+    audio_input.wake();
+}
+
 void join_retired(board& b)
 {
     std::vector<std::thread> ending;
@@ -85,7 +93,7 @@ namespace {
 
 const char* const injected_failure = "injected failure";
 
-outcome checked_call(board& b, const std::string& name, bool needs_driver, const std::function<outcome(board&)>& op)
+outcome checked_call(board& b, const char* name, bool needs_driver, const std::function<outcome(board&)>& op)
 {
     const std::string& problem = b.settings_problem();
     if (!problem.empty())
@@ -97,25 +105,36 @@ outcome checked_call(board& b, const std::string& name, bool needs_driver, const
     return op(b);
 }
 
+// The line "name arguments -> result (why)", built in the text of the line
+// before, so that a call without a trace allocates nothing.
+void log_call(board& b, const char* name, const std::string& arguments, const outcome& result)
+{
+    b.last_call.assign(name);
+    if (!arguments.empty())
+        b.last_call.append(" ").append(arguments);
+    b.last_call.append(" -> ").append(std::to_string(result.value));
+    if (!result.why.empty())
+        b.last_call.append(" (").append(result.why).append(")");
+    b.tracer.call(b.last_call);
+}
+
 } // namespace
 
-uint32_t run_call(const std::string& name, const std::string& arguments, bool needs_driver,
+uint32_t run_call(const char* name, const describer& arguments, bool needs_driver,
                   const std::function<outcome(board&)>& op)
 {
     board& b = the_board();
     uint32_t value;
     {
         std::lock_guard<std::mutex> held(b.mutex);
+        // Described before the call: the call may change the records shown.
+        std::string described = arguments();
         outcome result = checked_call(b, name, needs_driver, op);
         ++b.count.calls;
-        b.last_call = name + (arguments.empty() ? "" : " " + arguments) + " -> " + std::to_string(result.value);
-        if (!result.why.empty()) {
+        if (!result.why.empty())
             ++(result.why == injected_failure ? b.count.injected : b.count.refused);
-            b.last_call += " (" + result.why + ")";
-        }
-        b.tracer.call(b.last_call);
+        log_call(b, name, described, result);
         value = result.value;
-        b.wake.notify_all();
     }
     join_retired(b);
     return value;

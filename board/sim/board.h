@@ -14,7 +14,6 @@
 #include "board/sim/trace.h"
 #include "board/sim/worker.h"
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,9 +27,8 @@ public:
     board() : decoder_unit(*this), audio_output(*this), encoder_unit(*this), audio_input(*this) {}
 
     std::mutex mutex;
-    std::condition_variable wake;
     std::vector<std::thread> retired;
-    board_lock lock() { return {mutex, wake, retired}; }
+    board_lock lock() { return {mutex, retired}; }
 
     settings config;
     fault_table faults;
@@ -56,6 +54,8 @@ public:
     void shut_down();
     // kdxsim_reset: as a fresh process.
     void reset();
+    // A setting changed: every stream steps again.
+    void wake_streams();
 
 private:
     std::string take_setting(const std::string& name);
@@ -67,11 +67,14 @@ private:
 
 board& the_board();
 
+// The arguments of a call as the call log shows them.
+using describer = std::function<std::string()>;
+
 // One driver or overlay call: under the lock, counted, failed when KDXSIM_FAIL
 // says so, refused when the settings are wrong or (needs_driver) the driver
 // is not initialised, else op; then logged. Threads of stopped streams are
 // joined before it returns.
-uint32_t run_call(const std::string& name, const std::string& arguments, bool needs_driver,
+uint32_t run_call(const char* name, const describer& arguments, bool needs_driver,
                   const std::function<outcome(board&)>& op);
 
 // Joins the threads of stopped streams; called without the lock.

@@ -15,8 +15,8 @@ bool is(uint16_t h, unit_id unit) { return h == uint16_t(unit); }
 
 // on_encoder for the encoder's handle, on_other for other's, else refused
 // naming both.
-template <class OnEncoder, class OnOther>
-uint32_t either_call(const char* name, uint16_t h, const std::string& described, unit_id other,
+template <class Describe, class OnEncoder, class OnOther>
+uint32_t either_call(const char* name, uint16_t h, const Describe& described, unit_id other,
                      const OnEncoder& on_encoder, const OnOther& on_other)
 {
     return kdxsim::handle_call(name, h, described, [&](board& b) {
@@ -44,7 +44,7 @@ uint32_t registration_call(const char* name, uint16_t h, void* descriptor,
                            outcome (decoder::*on_decoder)(uint16_t, VideoBufferHeader*, decoder::kind))
 {
     return either_call(
-        name, h, describe_video(h, descriptor), unit_id::decoder,
+        name, h, [&] { return describe_video(h, descriptor); }, unit_id::decoder,
         [&](board& b) { return (b.encoder_unit.*on_encoder)(h, capture(descriptor)); },
         [&](board& b) { return (b.decoder_unit.*on_decoder)(h, memory(descriptor), decoder::kind::buffer); });
 }
@@ -68,7 +68,7 @@ uint32_t VADIRU_STDCALL kdx_UnprepareBuffer(uint16_t h, void* descriptor)
 uint32_t VADIRU_STDCALL kdx_UpdateBuffer(uint16_t h, void* buffer)
 {
     return either_call(
-        "kdx_UpdateBuffer", h, {}, unit_id::decoder,
+        "kdx_UpdateBuffer", h, kdxsim::nothing, unit_id::decoder,
         [&](board& b) { return b.encoder_unit.update(h, capture(buffer)); },
         [&](board& b) { return b.decoder_unit.update(h, memory(buffer)); });
 }
@@ -76,7 +76,7 @@ uint32_t VADIRU_STDCALL kdx_UpdateBuffer(uint16_t h, void* buffer)
 uint32_t VADIRU_STDCALL kdx_UpdateAudioBuffer(uint16_t h, void* buffer)
 {
     return either_call(
-        "kdx_UpdateAudioBuffer", h, {}, unit_id::audio_out,
+        "kdx_UpdateAudioBuffer", h, kdxsim::nothing, unit_id::audio_out,
         [&](board& b) { return b.audio_input.update(h, static_cast<capture_audio_desc*>(buffer)); },
         [&](board& b) { return b.audio_output.update(h, static_cast<AudioBufferHeader*>(buffer)); });
 }

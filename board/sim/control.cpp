@@ -19,7 +19,7 @@ uint32_t kdxsim_set(const char* name, const char* value)
     board& b = the_board();
     std::lock_guard<std::mutex> held(b.mutex);
     last_problem = name ? b.set(name, value) : "no setting named";
-    b.wake.notify_all();
+    b.wake_streams();
     return last_problem.empty() ? 1 : 0;
 }
 
@@ -72,7 +72,7 @@ uint32_t kdxsim_last_call(char* out, uint32_t size)
 
 uint32_t kdxsim_run_call(const char* name, const char* arguments, kdxsim_op op, void* context)
 {
-    return kdxsim::run_call(name, arguments ? arguments : "", true, [&](board& b) {
+    return kdxsim::run_call(name, [&] { return std::string(arguments ? arguments : ""); }, true, [&](board& b) {
         char why[256] = "";
         uint32_t value = op(context, b.generation, why, sizeof why);
         return why[0] ? kdxsim::refused(why) : kdxsim::taken(value);

@@ -79,8 +79,12 @@ outcome decoder::add_buffer(uint16_t h, VideoBufferHeader* header)
         return "offset " + std::to_string(header->dwOffset) + " and length " + std::to_string(header->dwLength) +
                " do not fit the registered " + std::to_string(memory.size) + " bytes";
     });
-    if (queued.why.empty())
-        queue_.push_back({header, header->dwOffset, header->dwLength});
+    if (!queued.why.empty())
+        return queued;
+    // In real time the stream steps at its frame times anyway.
+    if (queue_.empty() && board_.config.speed.max)
+        worker_.wake();
+    queue_.push_back({header, header->dwOffset, header->dwLength});
     return queued;
 }
 
@@ -140,6 +144,7 @@ void decoder::flush_queue()
         registered_.at(frame.header).hand_back();
     queue_.clear();
     missed_ = 0;
+    worker_.wake();
 }
 
 void decoder::shut_down()

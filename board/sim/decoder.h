@@ -37,6 +37,8 @@ public:
     outcome get_output_rect(uint16_t h, video_rect* rect);
     outcome set_output_rect(uint16_t h, const video_rect* rect);
 
+    // Its stream steps again now (a setting changed).
+    void wake() { worker_.wake(); }
     // kdx_GoodBye: everything stopped, closed and forgotten.
     void shut_down();
 

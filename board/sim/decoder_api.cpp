@@ -17,25 +17,25 @@ uint16_t VADIRU_STDCALL kdx_Decoder_Open(uint32_t reserved)
 uint32_t VADIRU_STDCALL kdx_Decoder_Init(uint16_t h, const decoder_init_params* parameters)
 {
     return unit_call("kdx_Decoder_Init", &board::decoder_unit, &decoder::init, h, parameters,
-                     kdxsim::describe_init(parameters));
+                     kdxsim::describe_init);
 }
 
 uint32_t VADIRU_STDCALL kdx_Decoder_PrepareCache(uint16_t h, VideoBufferHeader* cache)
 {
-    return handle_call("kdx_Decoder_PrepareCache", h, kdxsim::describe_memory(cache),
+    return handle_call("kdx_Decoder_PrepareCache", h, [&] { return kdxsim::describe_memory(cache); },
                        [&](board& b) { return b.decoder_unit.register_memory(h, cache, decoder::kind::cache); });
 }
 
 uint32_t VADIRU_STDCALL kdx_Decoder_UnprepareCache(uint16_t h, VideoBufferHeader* cache)
 {
-    return handle_call("kdx_Decoder_UnprepareCache", h, kdxsim::describe_memory(cache),
+    return handle_call("kdx_Decoder_UnprepareCache", h, [&] { return kdxsim::describe_memory(cache); },
                        [&](board& b) { return b.decoder_unit.unregister_memory(h, cache, decoder::kind::cache); });
 }
 
 uint32_t VADIRU_STDCALL kdx_Decoder_AddBuffer(uint16_t h, VideoBufferHeader* buffer)
 {
     return unit_call("kdx_Decoder_AddBuffer", &board::decoder_unit, &decoder::add_buffer, h, buffer,
-                     kdxsim::describe_frame(buffer));
+                     kdxsim::describe_frame);
 }
 
 uint32_t VADIRU_STDCALL kdx_Decoder_StreamStart(uint16_t h)

@@ -83,24 +83,31 @@ void decoder::count_missed()
     }
 }
 
+// A frame that wraps at the end of the memory is copied whole; others are
+// read where they lie.
 void decoder::show_next()
 {
     queued_frame frame = queue_.front();
     queue_.pop_front();
     registration& memory = registered_.at(frame.header);
-    std::vector<uint8_t> bytes(frame.length);
+    const uint8_t* bytes = memory.data + frame.offset;
+    size_t size = frame.length;
     uint32_t first = std::min(frame.length, memory.size - frame.offset);
-    if (first)
-        std::memcpy(bytes.data(), memory.data + frame.offset, first);
-    if (frame.length > first)
-        std::memcpy(bytes.data() + first, memory.data, frame.length - first);
+    std::vector<uint8_t> joined;
+    if (frame.length > first) {
+        joined.resize(frame.length);
+        std::memcpy(joined.data(), bytes, first);
+        std::memcpy(joined.data() + first, memory.data, frame.length - first);
+        bytes = joined.data();
+    }
 
     ++board_.count.frames_shown;
-    board_.tracer.frame("F " + md5_hex(bytes.data(), bytes.size()) + " " + std::to_string(bytes.size()));
+    if (board_.tracer.enabled())
+        board_.tracer.frame("F " + md5_hex(bytes, size) + " " + std::to_string(size));
     // An empty frame (a dropped frame of a capture) repeats the picture.
-    std::string problem = bytes.empty() ? "" : check_frame(bytes.data(), bytes.size());
-    if (problem.empty() && !bytes.empty() && board_.config.decode) {
-        decode_result decoded = decode_frame(bytes.data(), bytes.size());
+    std::string problem = size == 0 ? "" : check_frame(bytes, size);
+    if (problem.empty() && size != 0 && board_.config.decode) {
+        decode_result decoded = decode_frame(bytes, size);
         if (decoded.status == decode_status::unavailable)
             ++board_.count.decode_unavailable;
         else if (decoded.status == decode_status::failed)

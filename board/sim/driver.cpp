@@ -2,7 +2,7 @@
 // and goes down with kdx_GoodBye, which stops and closes whatever the host
 // left running.
 #include "board/kdx.h"
-#include "board/sim/board.h"
+#include "board/sim/unit_call.h"
 
 using kdxsim::board;
 using kdxsim::refused;
@@ -13,7 +13,7 @@ extern "C" {
 
 uint32_t VADIRU_STDCALL kdx_Initialize(uint32_t reserved)
 {
-    return run_call("kdx_Initialize", std::to_string(reserved), false, [&](board& b) {
+    return run_call("kdx_Initialize", kdxsim::show(reserved), false, [&](board& b) {
         if (reserved != 0)
             return refused("the argument must be 0");
         b.initialised = true;
@@ -23,7 +23,7 @@ uint32_t VADIRU_STDCALL kdx_Initialize(uint32_t reserved)
 
 uint32_t VADIRU_STDCALL kdx_GoodBye(uint32_t reserved)
 {
-    return run_call("kdx_GoodBye", std::to_string(reserved), true, [&](board& b) {
+    return run_call("kdx_GoodBye", kdxsim::show(reserved), true, [&](board& b) {
         if (reserved != 0)
             return refused("the argument must be 0");
         b.shut_down();

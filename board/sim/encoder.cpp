@@ -100,6 +100,9 @@ outcome encoder::add_buffer(uint16_t h, capture_video_desc* desc)
         registration& buffer = registered_.at(desc);
         buffer.bytes = 0;
         buffer.time = 0;
+        // In real time the stream steps at its frame times anyway.
+        if (queue_.empty() && board_.config.speed.max)
+            worker_.wake();
         queue_.push_back(desc);
     }
     return queued;
@@ -132,6 +135,7 @@ void encoder::flush_queue()
     for (capture_video_desc* desc : queue_)
         registered_.at(desc).queued = false;
     queue_.clear();
+    worker_.wake();
 }
 
 void encoder::shut_down()

@@ -1,11 +1,13 @@
 // The encoder: captures Motion-JPEG frames ("AVI1" form, the frame number in
 // the picture and in a "vaDiru frame N" comment) at the frame rate of its
-// video standard into the host's queued buffers. A frame time that finds no
+// video standard into the host's queued buffers, each encoded afresh or taken
+// from a set encoded once (KDXSIM_ENCODE, frame_set.h). A frame time that finds no
 // buffer queued loses its frame (in max mode the encoder waits instead), as
 // does every KDXSIM_DROP_EVERY-th frame. Every member is called with the
 // board's lock held.
 #pragma once
 
+#include "board/sim/frame_set.h"
 #include "board/sim/outcome.h"
 #include "board/sim/registry.h"
 #include "board/sim/video_unit.h"
@@ -34,6 +36,8 @@ public:
     outcome stream_reset(uint16_t h);
     outcome set_input(uint16_t h, uint32_t selector);
 
+    // Its stream steps again now (a setting changed).
+    void wake() { worker_.wake(); }
     void shut_down();
 
 private:
@@ -51,7 +55,7 @@ private:
     sim_clock::time_point step(std::unique_lock<std::mutex>& lock, const run_token& token);
     sim_clock::time_point due(uint32_t slot) const;
     void capture_slot(std::unique_lock<std::mutex>& lock, const run_token& token);
-    void deliver(const std::vector<uint8_t>& frame, uint32_t slot);
+    void deliver(const std::vector<uint8_t>& frame, uint32_t slot, bool renumbered);
     void flush_queue();
 
     bool running_ = false;
@@ -60,6 +64,7 @@ private:
     std::deque<capture_video_desc*> queue_;
     uint32_t slot_ = 0;  // frame times since the stream began: the next frame's number
     sim_clock::time_point started_;
+    frame_set frames_;  // KDXSIM_ENCODE=once
     stream_worker worker_;
 };
 

@@ -18,13 +18,13 @@ uint16_t VADIRU_STDCALL kdx_Encoder_Open(uint32_t reserved)
 uint32_t VADIRU_STDCALL kdx_Encoder_Init(uint16_t h, const encoder_init_params* parameters)
 {
     return unit_call("kdx_Encoder_Init", &board::encoder_unit, &encoder::init, h, parameters,
-                     kdxsim::describe_init(parameters));
+                     kdxsim::describe_init);
 }
 
 uint32_t VADIRU_STDCALL kdx_Encoder_AddBuffer(uint16_t h, capture_video_desc* buffer)
 {
     return unit_call("kdx_Encoder_AddBuffer", &board::encoder_unit, &encoder::add_buffer, h, buffer,
-                     describe_capture(buffer));
+                     describe_capture);
 }
 
 uint32_t VADIRU_STDCALL kdx_Encoder_StreamStart(uint16_t h)
@@ -55,13 +55,13 @@ uint32_t VADIRU_STDCALL kdx_Encoder_Close(uint16_t h)
 uint32_t VADIRU_STDCALL kdx_AudioCap_Prepare(uint16_t h, capture_audio_desc* buffer)
 {
     return unit_call("kdx_AudioCap_Prepare", &board::audio_input, &audio_in::prepare, h, buffer,
-                     describe_capture(buffer));
+                     describe_capture);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_Unprepare(uint16_t h, capture_audio_desc* buffer)
 {
     return unit_call("kdx_AudioCap_Unprepare", &board::audio_input, &audio_in::unprepare, h, buffer,
-                     describe_capture(buffer));
+                     describe_capture);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_Begin(uint16_t h, const wave_format* format, uint32_t reserved1, uint32_t reserved2)
@@ -72,7 +72,7 @@ uint32_t VADIRU_STDCALL kdx_AudioCap_Begin(uint16_t h, const wave_format* format
 uint32_t VADIRU_STDCALL kdx_AudioCap_AddBuffer(uint16_t h, capture_audio_desc* buffer)
 {
     return unit_call("kdx_AudioCap_AddBuffer", &board::audio_input, &audio_in::add_buffer, h, buffer,
-                     describe_capture(buffer));
+                     describe_capture);
 }
 
 uint32_t VADIRU_STDCALL kdx_AudioCap_Start(uint16_t h)

@@ -61,7 +61,7 @@ sim_clock::time_point encoder::step(std::unique_lock<std::mutex>& lock, const ru
     return due(slot_);
 }
 
-// The frame is made without the lock: the host goes on meanwhile.
+// A frame is made without the lock: the host goes on meanwhile.
 void encoder::capture_slot(std::unique_lock<std::mutex>& lock, const run_token& token)
 {
     uint32_t slot = slot_++;
@@ -71,23 +71,45 @@ void encoder::capture_slot(std::unique_lock<std::mutex>& lock, const run_token& 
         return;
     }
     clipmaker::frame_spec params{picture_.width, picture_.height, slot, picture_.polarity, picture_.quality};
-    lock.unlock();
-    std::vector<uint8_t> frame = clipmaker::make_mjpeg_frame(params);
-    lock.lock();
-    if (token.current())
-        deliver(frame, slot);
+    if (!encodes_once(board_.config)) {
+        lock.unlock();
+        std::vector<uint8_t> frame = clipmaker::make_mjpeg_frame(params);
+        lock.lock();
+        if (token.current())
+            deliver(frame, slot, false);
+        return;
+    }
+    if (!frames_.find(params, slot)) {
+        clipmaker::frame_spec drawn = params;
+        drawn.number = slot % frame_set::set_size;
+        lock.unlock();
+        std::vector<uint8_t> frame = clipmaker::make_mjpeg_frame(drawn);
+        lock.lock();
+        if (!token.current())
+            return;
+        frames_.keep(params, slot, std::move(frame));
+    }
+    const std::vector<uint8_t>* frame = frames_.find(params, slot);
+    deliver(frame ? *frame : std::vector<uint8_t>{}, slot, true);
 }
 
-void encoder::deliver(const std::vector<uint8_t>& frame, uint32_t slot)
+// renumbered: frame is one of the set, delivered with its comments naming slot.
+void encoder::deliver(const std::vector<uint8_t>& frame, uint32_t slot, bool renumbered)
 {
-    if (queue_.empty() || frame.empty() || frame.size() > registered_.at(queue_.front()).size) {
+    if (queue_.empty() || frame.empty()) {
         ++board_.count.frames_dropped;
         return;
     }
     registration& buffer = registered_.at(queue_.front());
+    size_t size = renumbered ? renumber_frame(frame, slot, buffer.data, buffer.size) : frame.size();
+    if (size == 0 || size > buffer.size) {
+        ++board_.count.frames_dropped;
+        return;
+    }
     queue_.pop_front();
-    std::memcpy(buffer.data, frame.data(), frame.size());
-    buffer.bytes = uint32_t(frame.size());
+    if (!renumbered)
+        std::memcpy(buffer.data, frame.data(), frame.size());
+    buffer.bytes = uint32_t(size);
     buffer.time = uint32_t(uint64_t(slot) * microseconds_per_frame() / 1000);
     buffer.hand_back();
     ++board_.count.frames_captured;

@@ -75,8 +75,10 @@ void fault_table::set_rules(std::vector<fault_rule> rules)
     calls_.clear();
 }
 
-bool fault_table::should_fail(const std::string& function)
+bool fault_table::should_fail(const char* function)
 {
+    if (rules_.empty())
+        return false;
     uint32_t call = ++calls_[function];
     return std::any_of(rules_.begin(), rules_.end(), [&](const fault_rule& rule) {
         return rule.function == function && (call == rule.nth || (rule.from_then_on && call > rule.nth));

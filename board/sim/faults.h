@@ -22,7 +22,7 @@ public:
     // Counting starts again with the new rules.
     void set_rules(std::vector<fault_rule> rules);
     // Counts one call of function; true when this call must fail.
-    bool should_fail(const std::string& function);
+    bool should_fail(const char* function);
 
 private:
     std::vector<fault_rule> rules_;

@@ -5,6 +5,13 @@
 // by name: kdxsim_set("KDXSIM_SPEED", "max"). Every call of the driver and
 // overlay libraries is counted and, with a trace folder, logged in calls.log
 // as "name arguments -> result", a refusal followed by "(why)".
+//
+// The board costs the host little: a call wakes only the unit whose queue it
+// changed, frames are copied and hashed only for a trace (calls.log and the
+// last call's line are kept as always), and above real time
+// the encoder serves a small set of frames encoded once instead of encoding
+// each frame (KDXSIM_ENCODE=each|once chooses at any speed; the comment of
+// every frame still names its own number, see board/sim/frame_set.h).
 #pragma once
 
 #include <cstdint>

@@ -72,6 +72,14 @@ std::string parse_display(settings& s, const std::string& text)
     return {};
 }
 
+std::string parse_encode(settings& s, const std::string& text)
+{
+    if (text != "each" && text != "once")
+        return "is not each or once";
+    s.encode_once = text == "once";
+    return {};
+}
+
 std::string parse_fail(settings& s, const std::string& text) { return parse_fault_list(text, s.fail); }
 
 std::string parse_trace_dir(settings& s, const std::string& text)
@@ -95,11 +103,14 @@ const std::map<std::string, setting_entry>& setting_table()
         {"KDXSIM_DROP_EVERY", {parse_drop, [](settings& s) { s.drop_every = 0; }}},
         {"KDXSIM_DECODE", {parse_decode, [](settings& s) { s.decode = false; }}},
         {"KDXSIM_DISPLAY", {parse_display, [](settings& s) { s.display.reset(); }}},
+        {"KDXSIM_ENCODE", {parse_encode, [](settings& s) { s.encode_once.reset(); }}},
     };
     return table;
 }
 
 } // namespace
+
+bool encodes_once(const settings& s) { return s.encode_once.value_or(s.speed.max || s.speed.factor > 1); }
 
 std::string apply_setting(settings& s, const std::string& name, const char* value)
 {

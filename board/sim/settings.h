@@ -8,6 +8,11 @@
 //   KDXSIM_DROP_EVERY   N: the encoder drops every N-th frame (0: none)
 //   KDXSIM_DECODE       1: every frame shown is decoded in full
 //   KDXSIM_DISPLAY      WxH: the display kdx_GetVideoDimension reports, for both standards
+//   KDXSIM_ENCODE       each: the encoder encodes every frame afresh; once: it
+//                       serves a small set encoded once, cycled (frame_set.h);
+//                       unset: once above real time (max or a factor above 1),
+//                       each otherwise, so that a fast capture measures the
+//                       host and not the simulator's JPEG encoder
 #pragma once
 
 #include <cstdint>
@@ -41,7 +46,11 @@ struct settings {
     uint32_t drop_every = 0;
     bool decode = false;
     std::optional<display_size> display;
+    std::optional<bool> encode_once;  // KDXSIM_ENCODE; unset: by the speed
 };
+
+// Whether the encoder serves its frames from a set encoded once.
+bool encodes_once(const settings& s);
 
 // Sets the named setting from its text; null restores its default. Returns
 // what is wrong with the name or the value, or an empty text when it was taken.

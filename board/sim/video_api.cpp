@@ -29,7 +29,7 @@ kdxsim::video_unit* video_unit_for(board& b, uint16_t h, std::string& why)
     return unit;
 }
 
-uint32_t video_call(const char* name, uint16_t h, const std::string& arguments,
+uint32_t video_call(const char* name, uint16_t h, const kdxsim::describer& arguments,
                     const std::function<outcome(kdxsim::video_unit&)>& op)
 {
     return handle_call(name, h, arguments, [&](board& b) {
@@ -45,19 +45,19 @@ extern "C" {
 
 uint16_t VADIRU_STDCALL kdx_GetVideoStandard(uint16_t h)
 {
-    return uint16_t(video_call("kdx_GetVideoStandard", h, {},
+    return uint16_t(video_call("kdx_GetVideoStandard", h, kdxsim::nothing,
                                [](kdxsim::video_unit& unit) { return taken(unit.standard()); }));
 }
 
 uint32_t VADIRU_STDCALL kdx_SetVideoStandard(uint16_t h, uint16_t standard)
 {
-    return video_call("kdx_SetVideoStandard", h, std::to_string(standard),
+    return video_call("kdx_SetVideoStandard", h, kdxsim::show(standard),
                       [&](kdxsim::video_unit& unit) { return unit.set_standard(standard); });
 }
 
 uint32_t VADIRU_STDCALL kdx_GetVideoDimension(uint16_t h, video_dimension* out)
 {
-    return video_call("kdx_GetVideoDimension", h, {}, [&](kdxsim::video_unit& unit) {
+    return video_call("kdx_GetVideoDimension", h, kdxsim::nothing, [&](kdxsim::video_unit& unit) {
         if (!out)
             return refused("no record");
         *out = unit.dimension();
@@ -67,33 +67,34 @@ uint32_t VADIRU_STDCALL kdx_GetVideoDimension(uint16_t h, video_dimension* out)
 
 uint32_t VADIRU_STDCALL kdx_GetMicroSecPerFrame(uint16_t h)
 {
-    return video_call("kdx_GetMicroSecPerFrame", h, {},
+    return video_call("kdx_GetMicroSecPerFrame", h, kdxsim::nothing,
                       [](kdxsim::video_unit& unit) { return taken(unit.microseconds_per_frame()); });
 }
 
 // The simulated card has no renderer to block; the call log records the flag.
 uint32_t VADIRU_STDCALL kdx_BlockRenderer(uint16_t h, uint32_t flag)
 {
-    return video_call("kdx_BlockRenderer", h, std::to_string(flag), [&](kdxsim::video_unit&) {
+    return video_call("kdx_BlockRenderer", h, kdxsim::show(flag), [&](kdxsim::video_unit&) {
         return flag <= 1 ? taken() : refused("the flag must be 0 or 1");
     });
 }
 
 uint32_t VADIRU_STDCALL kdx_GetVideoOutputRect(uint16_t h, video_rect* rect)
 {
-    return handle_call("kdx_GetVideoOutputRect", h, {},
+    return handle_call("kdx_GetVideoOutputRect", h, kdxsim::nothing,
                        [&](board& b) { return b.decoder_unit.get_output_rect(h, rect); });
 }
 
 uint32_t VADIRU_STDCALL kdx_SetVideoOutputRect(uint16_t h, const video_rect* rect)
 {
-    return handle_call("kdx_SetVideoOutputRect", h, kdxsim::describe_rect(rect),
+    return handle_call("kdx_SetVideoOutputRect", h, [&] { return kdxsim::describe_rect(rect); },
                        [&](board& b) { return b.decoder_unit.set_output_rect(h, rect); });
 }
 
 uint32_t VADIRU_STDCALL kdx_GetSetInput(uint16_t h, uint32_t selector, uint32_t value)
 {
-    return handle_call("kdx_GetSetInput", h, kdxsim::join_arguments({std::to_string(selector), std::to_string(value)}),
+    return handle_call("kdx_GetSetInput", h,
+                       [&] { return kdxsim::join_arguments({std::to_string(selector), std::to_string(value)}); },
                        [&](board& b) { return b.encoder_unit.set_input(h, selector); });
 }
 

@@ -16,9 +16,9 @@ void stream_worker::start(board_lock lock, step_fn step)
             if (!token.current())
                 break;
             if (next == never)
-                lock.wake.wait(held);
+                wake_.wait(held);
             else
-                lock.wake.wait_until(held, next);
+                wake_.wait_until(held, next);
         }
     });
 }
@@ -29,7 +29,7 @@ void stream_worker::stop(board_lock lock)
         return;
     ++run_;
     lock.retired.push_back(std::move(thread_));
-    lock.wake.notify_all();
+    wake_.notify_all();
 }
 
 } // namespace kdxsim

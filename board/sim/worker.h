@@ -1,6 +1,6 @@
 // The thread of one running stream. It runs its step under the board's lock,
-// then sleeps until the time the step names or until the board's state
-// changes (every call wakes it).
+// then sleeps until the time the step names or until its unit wakes it (a
+// call that changed the unit's queue or state, or a changed setting).
 #pragma once
 
 #include "board/sim/clock.h"
@@ -29,7 +29,6 @@ private:
 
 struct board_lock {
     std::mutex& mutex;
-    std::condition_variable& wake;
     std::vector<std::thread>& retired;  // joined by the caller once the lock is free
 };
 
@@ -44,11 +43,15 @@ public:
     void start(board_lock lock, step_fn step);
     void stop(board_lock lock);
     bool running() const { return thread_.joinable(); }
+    // With the lock held: the step runs again now.
+    void wake() { wake_.notify_all(); }
 
 private:
     friend class run_token;
     uint64_t run_ = 0;
     std::thread thread_;
+    // A stopped run's thread may still wait here until it sees its run end.
+    std::condition_variable wake_;
 };
 
 } // namespace kdxsim

@@ -57,6 +57,32 @@ TEST_F(DecoderTest, AFrameWrappingAroundTheCacheEndArrivesWhole)
     EXPECT_EQ(counters().decode_errors, 0u);
 }
 
+// Without a trace the decoder checks frames where they lie, or joined when
+// they wrap; the last call's line is kept.
+TEST_F(DecoderTest, WithoutATraceFramesAreCheckedInPlaceOrJoined)
+{
+    set("KDXSIM_TRACE_DIR", nullptr);
+    decoder_session decoder(64 * 1024);
+    std::vector<uint8_t> frame = jpeg_frame(7);
+    uint32_t offset = uint32_t(decoder.cache.size() - 100);
+    decoder.place(offset, frame);
+    decoder.place(0x4000, frame);
+    decoder.place(0x8000, {0x00, 0x11, 0x22, 0x33, 0x44});
+    ASSERT_EQ(decoder.queue(0, offset, uint32_t(frame.size())), 1u);
+    EXPECT_EQ(last_call(), "kdx_Decoder_AddBuffer 1 offset=" + std::to_string(offset) + " length=" +
+                               std::to_string(frame.size()) + " -> 1");
+    ASSERT_EQ(decoder.queue(1, 0x4000, uint32_t(frame.size())), 1u);
+    ASSERT_EQ(decoder.queue(2, 0x8000, 5), 1u);
+    ASSERT_EQ(kdx_Decoder_StreamStart(decoder.h), 1u);
+    ASSERT_TRUE(wait_for([&] { return decoder.drained(); }));
+    EXPECT_EQ(counters().frames_shown, 3u);
+    EXPECT_EQ(counters().decode_errors, 1u);
+
+    decoder.slots[3].dwOffset = 1 << 20;
+    EXPECT_EQ(kdx_Decoder_AddBuffer(decoder.h, &decoder.slots[3]), 0u);
+    EXPECT_NE(last_call().find("kdx_Decoder_AddBuffer 1 offset=1048576 length="), std::string::npos) << last_call();
+}
+
 struct pace_case {
     const char* name;
     uint16_t standard;

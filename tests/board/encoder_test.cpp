@@ -85,6 +85,57 @@ TEST_F(EncoderTest, FramesAreLostWhileTheHostHoldsEveryBuffer)
     EXPECT_GE(counters().frames_dropped, uint32_t(skipped));
 }
 
+// A frame's fields without their comment segments and size fields: what
+// stays when only the number it names changes.
+std::vector<uint8_t> without_names(const std::vector<uint8_t>& frame)
+{
+    std::vector<uint8_t> out;
+    for (size_t at = 0; at + 24 <= frame.size();) {
+        const uint8_t* f = frame.data() + at;
+        size_t size = size_t(f[12]) << 24 | size_t(f[13]) << 16 | size_t(f[14]) << 8 | f[15];
+        size_t comment = size_t(f[22]) << 8 | f[23];
+        EXPECT_EQ(f[20], 0xFF);
+        EXPECT_EQ(f[21], 0xFE);
+        if (size < 24 + comment || at + size > frame.size())
+            return {};
+        out.insert(out.end(), f, f + 12);
+        out.insert(out.end(), f + 22 + comment, f + size);
+        at += size;
+    }
+    return out;
+}
+
+// Frames encoded once are the clip maker's first frames; later frames are
+// those again, each naming its own number in its comment and sizes.
+TEST_F(EncoderTest, FramesEncodedOnceAreTheFirstFramesRenamed)
+{
+    constexpr uint32_t frames = 19;  // more than twice the set
+    std::vector<std::vector<uint8_t>> fresh, once;
+    encoder_session encoder(kdx_standard_pal, 64, 24, false);
+    for (const char* mode : {"each", "once"}) {
+        set("KDXSIM_ENCODE", mode);
+        ASSERT_EQ(kdx_Encoder_StreamReset(encoder.h), 1u);
+        for (capture_video_desc& desc : encoder.descs)
+            ASSERT_EQ(kdx_Encoder_AddBuffer(encoder.h, &desc), 1u);
+        encoder.head = 0;
+        ASSERT_EQ(kdx_Encoder_StreamStart(encoder.h), 1u);
+        for (uint32_t n = 0; n < frames; ++n)
+            (mode[0] == 'e' ? fresh : once).push_back(encoder.next().bytes);
+        ASSERT_EQ(kdx_Encoder_StreamStop(encoder.h), 1u);
+    }
+    for (uint32_t n = 0; n < frames; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(frame_number(once[n].data(), once[n].size()), n);
+        EXPECT_EQ(once[n].end()[-1], 0xD9);
+        if (n < 8)
+            EXPECT_EQ(once[n], fresh[n]);
+        else
+            EXPECT_EQ(without_names(once[n]), without_names(once[n % 8]));
+        EXPECT_FALSE(without_names(once[n]).empty());
+    }
+    EXPECT_EQ(counters().frames_dropped, 0u);
+}
+
 TEST_F(EncoderTest, ResetStartsTheNumbersAgain)
 {
     encoder_session encoder(kdx_standard_pal, 64, 24, true);

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         setting_case{"StallNegative", "KDXSIM_STALL_AFTER", "-1", "KDXSIM_STALL_AFTER=-1 is not a frame count"},
         setting_case{"DropWord", "KDXSIM_DROP_EVERY", "x", "KDXSIM_DROP_EVERY=x"},
         setting_case{"DecodeWord", "KDXSIM_DECODE", "yes", "KDXSIM_DECODE=yes is not 0 or 1"},
+        setting_case{"EncodeOnce", "KDXSIM_ENCODE", "once", nullptr},
+        setting_case{"EncodeWord", "KDXSIM_ENCODE", "twice", "KDXSIM_ENCODE=twice is not each or once"},
         setting_case{"DisplayNoHeight", "KDXSIM_DISPLAY", "720", "is not WIDTHxHEIGHT"},
         setting_case{"Unknown", "KDXSIM_COLOUR", "1", "unknown setting KDXSIM_COLOUR"}),
     named_case());
