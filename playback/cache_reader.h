@@ -33,6 +33,9 @@ extern std::atomic<uint32_t> dwAviCacheFill;
 extern std::atomic<uint32_t> dwLastReadRate;
 extern std::atomic<uint32_t> dwAvgReadRate;
 extern std::atomic<uint32_t> bInfoWindowUp;
+// Milliseconds of sleep the reader asked for while it waited for room in the
+// AVI cache (playback thread; benchmarks and tests read it).
+extern std::atomic<uint32_t> dwReaderSleepMs;
 
 // The average over the last 5 to 10 seconds of reading.
 struct ReadRate {
