@@ -25,8 +25,9 @@ CaptureFileWriter::~CaptureFileWriter()
     EndThread();
     if (hQueueLock != nullptr)
         plat::mutex_close(hQueueLock);
-    if (hWake != nullptr)
-        plat::event_close(hWake);
+    for (plat::event* e : {hWake, hRoom})
+        if (e != nullptr)
+            plat::event_close(e);
 }
 
 uint32_t CaptureFileWriter::SetDirect()
@@ -156,6 +157,8 @@ uint32_t CaptureFileWriter::WriteThreaded(const uint8_t* piece, uint32_t length)
     return 1;
 }
 
+// The piece is copied without the lock: the free part of the cache is the
+// producer's alone until it publishes the copy.
 uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
 {
     for (;;) {
@@ -166,39 +169,57 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
             return 0;
         }
         if (dwCacheSize - dwQueued > length) {
-            const uint32_t first = dwCacheSize - dwWritePos < length ? dwCacheSize - dwWritePos : length;
-            std::copy(piece, piece + first, pCache + dwWritePos);
+            const uint32_t at = dwWritePos;
+            Unlock();
+            const uint32_t first = dwCacheSize - at < length ? dwCacheSize - at : length;
+            std::copy(piece, piece + first, pCache + at);
             std::copy(piece + first, piece + length, pCache);
-            dwWritePos = (dwWritePos + length) % dwCacheSize;
+            if (!Lock())
+                return 0;
+            dwWritePos = (at + length) % dwCacheSize;
             dwQueued += length;
             Unlock();
             return 1;
         }
+        // At most a block queued stays in the cache unless flushed: a piece
+        // that needs that room too asks for the flush.
+        if (dwQueued <= dwThreadBlock)
+            bFlushRequest = 1;
         Unlock();
-        if (!FlushAndWait())
+        plat::event_set(hWake);
+        if (!WaitForRoom())
             return 0;
     }
 }
 
+// Until the consumer's next write; bounded, and a wait that runs out fails
+// with a report.
+bool CaptureFileWriter::WaitForRoom()
+{
+    const uint32_t limit = timeout_ms(timeout::capture_lock_wait);
+    if (plat::event_wait(hRoom, limit) == plat::wait_result::acquired)
+        return true;
+    DebugLog("Capture writer: no write within %lu ms", static_cast<unsigned long>(limit));
+    ReportError(339, VADIRU_ERR_CAP_FILE_WRITE, "writer thread wrote nothing within its wait");
+    return false;
+}
+
 uint32_t CaptureFileWriter::FlushAndWait()
 {
-    if (!Lock())
-        return 0;
-    if (dwQueued == 0) {
-        const uint32_t ok = bWriteFailed ? 0 : 1;
+    for (;;) {
+        if (!Lock())
+            return 0;
+        if (dwQueued == 0) {
+            const uint32_t ok = bWriteFailed ? 0 : 1;
+            Unlock();
+            return ok;
+        }
+        bFlushRequest = 1;
         Unlock();
-        return ok;
+        plat::event_set(hWake);
+        if (!WaitForRoom())
+            return 0;
     }
-    bFlushRequest = 1;
-    Unlock();
-    plat::event_set(hWake);
-    while (bFlushRequest.load(std::memory_order_acquire))
-        plat::sleep_ms(0);
-    if (!Lock())
-        return 0;
-    const uint32_t ok = bWriteFailed ? 0 : 1;
-    Unlock();
-    return ok;
 }
 
 // The staging block is emptied, so that a header written after a rewind

@@ -8,7 +8,12 @@
 //
 // The producer is the capture thread (the host's thread for the first
 // file's header); WriterThread is the only consumer. hQueueLock guards
-// dwQueued, dwReadPos, dwWritePos, bQuit, bFlushRequest and bWriteFailed.
+// dwQueued, dwReadPos, dwWritePos, bQuit, bFlushRequest and bWriteFailed;
+// neither side holds it while it copies or writes: the producer copies only
+// into the free part of the cache and the consumer writes only the queued
+// part, and each publishes under the lock what it did. The consumer gives
+// the room signal after every write, so that a producer short of room, or
+// waiting for a flush, waits for it instead of spinning.
 #pragma once
 
 #include "platform/platform.h"
@@ -55,9 +60,11 @@ private:
     uint32_t WriteThreaded(const uint8_t* piece, uint32_t length);
     uint32_t QueuePart(const uint8_t* piece, uint32_t length);
     uint32_t FlushAndWait();
+    bool WaitForRoom();
     bool Lock();
     void Unlock() { plat::mutex_unlock(hQueueLock); }
-    bool DrainStep(bool* more);
+    uint32_t NextWrite() const;
+    void Drain();
     void EndThread();
 
     uint32_t dwMode = mode_direct;
@@ -77,6 +84,7 @@ private:
     plat::mutex* hQueueLock = nullptr;
     plat::thread* hWriterThread = nullptr;
     plat::event* hWake = nullptr; // auto-reset: a wake given while busy is kept
+    plat::event* hRoom = nullptr; // auto-reset: the consumer wrote (or failed)
     uint32_t bQuit = 0;
     std::atomic<uint32_t> bFlushRequest{0};
     // A system write of WriterThread failed; the producer fails its next

@@ -1,5 +1,6 @@
 // The consumer's side of CaptureFileWriter: WriterThread drains the ring
-// cache to the file in whole blocks, and everything on a flush request.
+// cache to the file in whole blocks, and everything on a flush request,
+// writing without the queue lock.
 #include "capture/file_writer.h"
 
 #include "capture/capture_waits.h"
@@ -10,15 +11,17 @@ uint32_t CaptureFileWriter::Init()
 {
     hQueueLock = plat::mutex_create();
     hWake = plat::event_create(false, false);
-    if (hQueueLock != nullptr && hWake != nullptr)
+    hRoom = plat::event_create(false, false);
+    if (hQueueLock != nullptr && hWake != nullptr && hRoom != nullptr)
         hWriterThread = plat::thread_create(WriterThread, this, false);
     if (hWriterThread == nullptr) {
         if (hQueueLock != nullptr)
             plat::mutex_close(hQueueLock);
-        if (hWake != nullptr)
-            plat::event_close(hWake);
+        for (plat::event* e : {hWake, hRoom})
+            if (e != nullptr)
+                plat::event_close(e);
         hQueueLock = nullptr;
-        hWake = nullptr;
+        hWake = hRoom = nullptr;
         return 0;
     }
     plat::thread_set_priority(hWriterThread, 2);
@@ -42,37 +45,42 @@ void CaptureFileWriter::EndThread()
     hWriterThread = nullptr;
 }
 
-// One step with the lock held: writes at most one block. A failed write
-// drops the queue (nothing more can reach the file in order) and is kept
-// for the producer.
-bool CaptureFileWriter::DrainStep(bool* more)
+// With the lock held: the bytes of the next write, at most one block and
+// never across the cache's end; 0 while no more than a block is queued and
+// no flush is asked for, so that writes stay whole blocks until the file's end.
+uint32_t CaptureFileWriter::NextWrite() const
 {
-    uint32_t n = 0;
-    if (dwQueued > dwThreadBlock || bFlushRequest.load(std::memory_order_relaxed)) {
-        n = dwCacheSize - dwReadPos;
-        if (n > dwThreadBlock)
-            n = dwThreadBlock;
-        if (n > dwQueued)
-            n = dwQueued;
+    if (dwQueued <= dwThreadBlock && !bFlushRequest.load(std::memory_order_relaxed))
+        return 0;
+    uint32_t n = dwCacheSize - dwReadPos;
+    if (n > dwThreadBlock)
+        n = dwThreadBlock;
+    return n < dwQueued ? n : dwQueued;
+}
+
+// Called with the lock held; returns with it held. Writes until nothing
+// more is due. A failed write drops the queue (nothing more can reach the
+// file in order) and is kept for the producer.
+void CaptureFileWriter::Drain()
+{
+    while (const uint32_t n = NextWrite()) {
+        const uint8_t* data = pCache + dwReadPos;
+        Unlock();
+        const uint32_t ok = WriteFile(data, n);
+        while (plat::mutex_lock(hQueueLock, timeout_ms(timeout::capture_lock_wait)) != plat::wait_result::acquired) {
+        }
+        if (!ok) {
+            bWriteFailed = 1;
+            dwQueued = 0;
+            dwReadPos = dwWritePos;
+        } else {
+            dwQueued -= n;
+            dwReadPos = (dwReadPos + n) % dwCacheSize;
+        }
+        if (dwQueued == 0)
+            bFlushRequest.store(0, std::memory_order_release);
+        plat::event_set(hRoom);
     }
-    *more = false;
-    if (n == 0)
-        return true;
-    if (!WriteFile(pCache + dwReadPos, n)) {
-        bWriteFailed = 1;
-        dwQueued = 0;
-        dwReadPos = dwWritePos;
-        bFlushRequest.store(0, std::memory_order_release);
-        return true;
-    }
-    dwQueued -= n;
-    dwReadPos = (dwReadPos + n) % dwCacheSize;
-    if (dwQueued > 0) {
-        *more = true;
-        return true;
-    }
-    bFlushRequest.store(0, std::memory_order_release);
-    return true;
 }
 
 uint32_t CaptureFileWriter::WriterThread(void* arg)
@@ -88,12 +96,8 @@ uint32_t CaptureFileWriter::WriterThread(void* arg)
             self->Unlock();
             return 0;
         }
-        bool more = false;
-        self->DrainStep(&more);
+        self->Drain();
         self->Unlock();
-        if (more)
-            plat::sleep_ms(0);
-        else
-            plat::event_wait(self->hWake, plat::wait_forever);
+        plat::event_wait(self->hWake, plat::wait_forever);
     }
 }

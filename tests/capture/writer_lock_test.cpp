@@ -1,6 +1,7 @@
-// The writer's queue lock not had in time fails the write with a report.
-// The writer thread holds the lock while it writes; here it writes into a
-// pipe that nobody reads, so its write blocks with the lock held (Linux).
+// The writer's wait not ended in time fails the write with a report. The
+// writer thread writes without the lock; here it writes into a pipe that
+// nobody reads, so its write blocks, the cache fills and the producer's wait
+// for room runs out (Linux).
 #include "capture/file_writer.h"
 #include "capture/page_buffer.h"
 #include "capture_test.h"
@@ -57,7 +58,7 @@ TEST_F(WriterLock, ExpiredLockWaitFailsTheWriteWithAReport)
     ASSERT_EQ(writer->Write(piece.Data(), piece.Size(), 0), 1u);
     ASSERT_TRUE(pipe_fills(reader));
     bool failed = false;
-    for (int i = 0; i < 200 && !failed; ++i)
+    for (int i = 0; i < 400 && !failed; ++i)
         failed = writer->Write(piece.Data(), 4096, 0) == 0;
     EXPECT_TRUE(failed);
     EXPECT_EQ(ErrorSnapshot().dwLocation, 339u);
