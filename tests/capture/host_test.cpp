@@ -18,6 +18,9 @@ TEST(CaptureHost, ExitWhileCapturingEndsCleanly)
     const auto bin = std::filesystem::path(plat::executable_path()).parent_path();
     ASSERT_TRUE(plat::env_set("LD_LIBRARY_PATH", bin.string().c_str()));
     ASSERT_TRUE(plat::env_set("KDXSIM_SPEED", "max"));
+    // Frames encoded one by one keep the capture that runs on while the
+    // process ends to a few files (frames encoded once make a hundred).
+    ASSERT_TRUE(plat::env_set("KDXSIM_ENCODE", "each"));
     // The process ends with the capture's threads running and, by design,
     // frees nothing: a leak check at exit has nothing to say, and its
     // tracer does not stand threads being made meanwhile.
