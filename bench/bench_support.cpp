@@ -92,6 +92,55 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+std::vector<std::vector<double>> interleaved_rounds(uint32_t rounds,
+                                                    const std::vector<std::function<double()>>& runners)
+{
+    std::vector<std::vector<double>> times(runners.size());
+    for (uint32_t r = 0; r < rounds; ++r) {
+        for (size_t i = 0; i < runners.size(); ++i)
+            times[i].push_back(runners[i]());
+        std::fprintf(stderr, "  round %u of %u done\n", r + 1, rounds);
+    }
+    return times;
+}
+
+double median_ratio(const std::vector<std::vector<double>>& times, size_t ours, size_t peer)
+{
+    std::vector<double> ratios;
+    for (size_t r = 0; r < times[ours].size(); ++r)
+        ratios.push_back(times[peer][r] / times[ours][r]);
+    return median(ratios);
+}
+
+const char* table_header()
+{
+    return "benchmark                                                 vaDiru (median)      peer (median)        "
+           "ratio (median)";
+}
+
+void print_row(const std::string& what, const std::string& ours, const std::string& peer, double ratio)
+{
+    if (ratio > 0)
+        std::printf("%-57s %-20s %-20s %7.3f\n", what.c_str(), ours.c_str(), peer.c_str(), ratio);
+    else
+        std::printf("%-57s %-20s %-20s %7s\n", what.c_str(), ours.c_str(), peer.c_str(), "-");
+    std::fflush(stdout);
+}
+
+std::string mib_per_s(double bytes, double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB/s", bytes / (1 << 20) / seconds);
+    return text;
+}
+
+std::string milliseconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);
+    return text;
+}
+
 void run_ffprobe(const fs::path& clip, const fs::path& report)
 {
     const int code = plat::process_run({"ffprobe", "-v", "error", "-count_packets", "-show_streams", "-o",

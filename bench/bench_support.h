@@ -23,6 +23,23 @@ std::vector<fs::path> ensure_second_clips(const fs::path& dir, uint32_t count);
 double seconds_of(const std::function<void()>& run);
 double median(std::vector<double> v);
 
+// Runs every runner once per round, in turn, so that a shared machine's
+// drift falls on all of them alike; the seconds of runner i in round r are
+// times[i][r].
+std::vector<std::vector<double>> interleaved_rounds(uint32_t rounds,
+                                                    const std::vector<std::function<double()>>& runners);
+// The median over the rounds of peer's time divided by ours: our speed in
+// units of the peer's on the same bytes (above 1: faster).
+double median_ratio(const std::vector<std::vector<double>>& times, size_t ours, size_t peer);
+
+// One row of the table `make bench` prints (its header is table_header):
+// what was measured, our figure, the peer's, and the median ratio (0: none).
+const char* table_header();
+void print_row(const std::string& what, const std::string& ours, const std::string& peer, double ratio);
+// "%.1f MiB/s" of bytes in seconds, and the like.
+std::string mib_per_s(double bytes, double seconds);
+std::string milliseconds(double seconds);
+
 // `ffprobe -v error -count_packets -show_streams` on clip, its report into
 // report; throws when it fails.
 void run_ffprobe(const fs::path& clip, const fs::path& report);

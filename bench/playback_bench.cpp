@@ -1,22 +1,27 @@
 // playback_bench [DATA_DIR]: how fast a play list of more than 1 GiB plays
 // through the simulated board at full speed (KDXSIM_SPEED=max) with
-// UnbufferedRead on, against reading the same files with `dd iflag=direct`
-// at the engine's block size (the disk's limit) and demuxing them with
-// `ffmpeg -c copy -f null -` (a peer). Then one minute of PAL clips in real
-// time, and the CPU time the process used per second played.
+// UnbufferedRead on, timed from Play to the list's end (Prepare apart),
+// against reading the same files with `dd iflag=direct` at the engine's
+// block size (the disk's limit) and demuxing them with `ffmpeg -c copy -f
+// null -` (a peer); at 64 KiB and at 1 MiB blocks. The runs take turns
+// round by round and the table gives medians of the ratios. Then one minute
+// of PAL clips in real time: the CPU time and the thread wakes of the
+// process per second played.
 //
 // The clips are written once into DATA_DIR (default ./bench-data) and kept.
 #include "bench/bench_support.h"
 #include "board/sim/kdxsim.h"
 #include "clipmaker/clip.h"
-#include "frame/settings.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "vadiru.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,33 +31,45 @@ using namespace bench;
 
 namespace {
 
-constexpr uint32_t list_copies = 3; // of the one-hour clip: about 1.2 GB
+constexpr uint32_t list_copies = 3; // of the one-hour clip: about 1.1 GiB
+constexpr uint32_t rounds = 3;
 constexpr uint32_t pal_clip_frames = 250;
 constexpr uint32_t pal_clips = 6; // one minute
 
+using clock_type = std::chrono::steady_clock;
+
 std::atomic<uint32_t> last_event{0};
+std::atomic<int64_t> end_ns{0};
 
 void VADIRU_CALL on_event(uint32_t code, uint32_t)
 {
-    if (code == PLAYEV_LISTEND || code == PLAYEV_ERROR)
+    if (code == PLAYEV_LISTEND || code == PLAYEV_ERROR) {
+        end_ns = clock_type::now().time_since_epoch().count();
         last_event = code;
+    }
 }
 
-// Prepare, Play and the wait for the list's end; the seconds it took.
-double play_list(const std::vector<fs::path>& clips)
+struct play_times {
+    double prepare = 0;
+    double play = 0; // Play to the list's end
+};
+
+play_times play_list(const std::vector<fs::path>& clips)
 {
     for (const fs::path& clip : clips)
         add_file(clip);
     zkAVIPlay_SetCallback(0, on_event, 0);
     last_event = 0;
-    return seconds_of([] {
-        check(zkAVIPlay_Prepare(0) == 1, "Prepare");
-        check(zkAVIPlay_Play(0) == 1, "Play");
-        while (last_event == 0)
-            plat::sleep_ms(5);
-        check(last_event == PLAYEV_LISTEND, "playback");
-        zkAVIPlay_Unprepare(0);
-    });
+    play_times t;
+    t.prepare = seconds_of([] { check(zkAVIPlay_Prepare(0) == 1, "Prepare"); });
+    const auto start = clock_type::now();
+    check(zkAVIPlay_Play(0) == 1, "Play");
+    while (last_event == 0)
+        plat::sleep_ms(5);
+    check(last_event == PLAYEV_LISTEND, "playback");
+    t.play = std::chrono::duration<double>(clock_type::duration(end_ns.load()) - start.time_since_epoch()).count();
+    zkAVIPlay_Unprepare(0);
+    return t;
 }
 
 double run_tool(const std::vector<std::string>& argv, uint32_t times)
@@ -70,23 +87,40 @@ void full_speed(const fs::path& dir)
     const fs::path clip = ensure_hour_clip(dir);
     const std::vector<fs::path> clips(list_copies, clip);
     const double bytes = static_cast<double>(fs::file_size(clip)) * list_copies;
-    const double frames = static_cast<double>(hour_frames) * list_copies;
     kdxsim_set("KDXSIM_SPEED", "max");
-    attach(dir, "AllocateOnce=0\nCloseFiles=1\nUnbufferedRead=1\n");
-    const uint32_t block = settings.DefaultAVIBlockSize;
-    const double ours = play_list(clips);
-    detach();
-    const double dd = run_tool({"dd", "if=" + clip.string(), "of=/dev/null", "bs=" + std::to_string(block), "iflag=direct",
-                                "status=none"},
-                               list_copies);
-    const double ffmpeg = run_tool({"ffmpeg", "-v", "error", "-i", clip.string(), "-c", "copy", "-f", "null", "-"}, list_copies);
-    const double mib = bytes / (1 << 20);
-    std::printf("full speed, %u x %s (%.0f MiB, %.0f frames), UnbufferedRead=1, block %u:\n", list_copies,
-                clip.filename().string().c_str(), mib, frames, block);
-    std::printf("  vadiru play:       %8.2f s  %9.0f frames/s  %7.1f MiB/s\n", ours, frames / ours, mib / ours);
-    std::printf("  dd iflag=direct:   %8.2f s  %29.1f MiB/s  (vadiru at %.4f of it)\n", dd, mib / dd, dd / ours);
-    std::printf("  ffmpeg -c copy:    %8.2f s  %9.0f frames/s  %7.1f MiB/s  (vadiru at %.4f of it)\n", ffmpeg,
-                frames / ffmpeg, mib / ffmpeg, ffmpeg / ours);
+    std::vector<double> prepare;
+    auto ours = [&](uint32_t block_kb) {
+        return [&, block_kb] {
+            attach(dir, "AllocateOnce=0\nCloseFiles=1\nUnbufferedRead=1\nDefaultAVIBlockSize=" +
+                            std::to_string(block_kb) + "\n");
+            const play_times t = play_list(clips);
+            detach();
+            prepare.push_back(t.prepare);
+            return t.play;
+        };
+    };
+    auto dd = [&](uint32_t block_kb) {
+        return [&, block_kb] {
+            return run_tool({"dd", "if=" + clip.string(), "of=/dev/null", "bs=" + std::to_string(block_kb) + "K",
+                             "iflag=direct", "status=none"},
+                            list_copies);
+        };
+    };
+    auto ffmpeg = [&] {
+        return run_tool({"ffmpeg", "-v", "error", "-i", clip.string(), "-c", "copy", "-f", "null", "-"}, list_copies);
+    };
+    std::fprintf(stderr, "playback at full speed, %u x %s, %u rounds\n", list_copies, clip.filename().string().c_str(),
+                 rounds);
+    const auto t = interleaved_rounds(rounds, {ours(64), dd(64), ours(1024), dd(1024), ffmpeg});
+    std::printf("playback: %u x the one-hour clip, %.0f MiB, unbuffered, Play to the list's end\n", list_copies,
+                bytes / (1 << 20));
+    print_row("  max speed, 64 KiB blocks  / dd iflag=direct bs=64K", mib_per_s(bytes, median(t[0])),
+              mib_per_s(bytes, median(t[1])), median_ratio(t, 0, 1));
+    print_row("  max speed, 1 MiB blocks   / dd iflag=direct bs=1M", mib_per_s(bytes, median(t[2])),
+              mib_per_s(bytes, median(t[3])), median_ratio(t, 2, 3));
+    print_row("  max speed, 64 KiB blocks  / ffmpeg -c copy -f null", mib_per_s(bytes, median(t[0])),
+              mib_per_s(bytes, median(t[4])), median_ratio(t, 0, 4));
+    print_row("  Prepare of the list, timed apart", milliseconds(median(prepare)), "", 0);
 }
 
 fs::path ensure_pal_clip(const fs::path& dir)
@@ -104,23 +138,65 @@ fs::path ensure_pal_clip(const fs::path& dir)
     return path;
 }
 
+// Context switches of every thread seen so far (Linux; empty elsewhere):
+// a thread that ends keeps its last count.
+void sample_switches(std::map<std::string, uint64_t>& by_thread)
+{
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        std::ifstream in(task.path() / "status");
+        uint64_t n = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+                n += std::stoull(line.substr(line.find(':') + 1));
+        }
+        by_thread[task.path().filename().string()] = n;
+    }
+}
+
+uint64_t total(const std::map<std::string, uint64_t>& by_thread)
+{
+    uint64_t n = 0;
+    for (const auto& [tid, count] : by_thread)
+        n += count;
+    return n;
+}
+
 void real_time(const fs::path& dir)
 {
     const std::vector<fs::path> clips(pal_clips, ensure_pal_clip(dir));
     kdxsim_set("KDXSIM_SPEED", "realtime");
     attach(dir, "AllocateOnce=0\nCloseFiles=1\nUnbufferedRead=1\n");
+    for (const fs::path& clip : clips)
+        add_file(clip);
+    zkAVIPlay_SetCallback(0, on_event, 0);
+    last_event = 0;
+    check(zkAVIPlay_Prepare(0) == 1, "Prepare");
+    std::map<std::string, uint64_t> before, during;
+    sample_switches(before);
     const std::clock_t cpu_start = std::clock();
-    const double wall = play_list(clips);
+    check(zkAVIPlay_Play(0) == 1, "Play");
+    while (last_event == 0) {
+        sample_switches(during);
+        plat::sleep_ms(200);
+    }
+    sample_switches(during);
     const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    check(last_event == PLAYEV_LISTEND, "playback");
+    zkAVIPlay_Unprepare(0);
     kdxsim_counters c{};
     kdxsim_get_counters(&c);
     detach();
     const double played = static_cast<double>(pal_clip_frames) * pal_clips / 25.0;
-    std::printf("real time, %u x 10 s of PAL 720x576 with 48 kHz sound:\n", pal_clips);
-    std::printf("  %.1f s played in %.1f s, %u video and %u audio underruns\n", played, wall, c.video_underruns,
-                c.audio_underruns);
-    std::printf("  CPU time of the process (the simulated board included): %.3f s, %.3f %% of one core per second played\n",
-                cpu, cpu / played * 100.0);
+    // The sampling thread's own switches (five a second) are left out.
+    const double wakes = (double(total(during) - total(before)) - played * 5) / played;
+    char ours[64], underruns[64];
+    std::snprintf(ours, sizeof ours, "%.3f %% CPU", cpu / played * 100.0);
+    std::snprintf(underruns, sizeof underruns, "%.0f wakes/s", wakes);
+    print_row("real time, 1 min PAL + 48 kHz: process CPU, thread wakes", ours, underruns, 0);
+    std::snprintf(ours, sizeof ours, "%u video", c.video_underruns);
+    std::snprintf(underruns, sizeof underruns, "%u audio", c.audio_underruns);
+    print_row("  underruns in that minute", ours, underruns, 0);
 }
 
 } // namespace
