@@ -71,12 +71,16 @@ build-fuzz:
 fuzz: deps build-fuzz
 	fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
 
+# One table on stdout (progress goes to stderr): each row our figure, the
+# peer's on the same bytes, and the median over the rounds of the ratio
+# (above 1: vaDiru is faster).
 bench: deps build-linux
-	$(LINUX)/bin/addfile_bench $(LINUX)/bench-data
-	$(LINUX)/bin/prepare_bench $(LINUX)/bench-data
-	$(LINUX)/bin/playback_bench $(LINUX)/bench-data
-	$(LINUX)/bin/position_bench $(LINUX)/bench-data
-	$(LINUX)/bin/capture_bench $(LINUX)/bench-data
+	@printf '%-57s %-20s %-20s %s\n' benchmark 'vaDiru (median)' 'peer (median)' 'ratio (median)'
+	@$(LINUX)/bin/addfile_bench $(LINUX)/bench-data
+	@$(LINUX)/bin/prepare_bench $(LINUX)/bench-data
+	@$(LINUX)/bin/playback_bench $(LINUX)/bench-data
+	@$(LINUX)/bin/position_bench $(LINUX)/bench-data
+	@$(LINUX)/bin/capture_bench $(LINUX)/bench-data
 
 demo: deps build-linux
 	scripts/demo.sh $(LINUX)/bin

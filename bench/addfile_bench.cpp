@@ -36,21 +36,15 @@ void measure(const fs::path& dir)
 {
     const fs::path clip = ensure_hour_clip(dir);
     const fs::path report = dir / "ffprobe.txt";
-    std::printf("clip: %s, %.0f MB, %u frames\n", clip.string().c_str(), fs::file_size(clip) / 1e6, hour_frames);
     // The first of each warms the file cache and checks the counts.
     add_hour(clip);
     run_ffprobe(clip, report);
     if (!ffprobe_counted(report, hour_frames, 2))
         throw std::runtime_error("ffprobe did not count " + std::to_string(hour_frames) + " packets in both streams");
-    std::vector<double> ours, theirs;
-    for (int i = 0; i < rounds; ++i) {
-        ours.push_back(seconds_of([&] { add_hour(clip); }));
-        theirs.push_back(seconds_of([&] { run_ffprobe(clip, report); }));
-    }
-    const double a = median(ours), f = median(theirs);
-    std::printf("AddFile: %8.1f ms (median of %d)\n", a * 1e3, rounds);
-    std::printf("ffprobe: %8.1f ms (median of %d)\n", f * 1e3, rounds);
-    std::printf("ratio:   %8.3f (AddFile / ffprobe)\n", a / f);
+    const auto t = interleaved_rounds(rounds, {[&] { return seconds_of([&] { add_hour(clip); }); },
+                                               [&] { return seconds_of([&] { run_ffprobe(clip, report); }); }});
+    print_row("AddFile of the one-hour clip (90000 frames) / ffprobe", milliseconds(median(t[0])),
+              milliseconds(median(t[1])), median_ratio(t, 0, 1));
 }
 
 } // namespace

@@ -52,8 +52,7 @@ fs::path ensure_hour_clip(const fs::path& dir)
 {
     const fs::path path = dir / "hour-25fps-32x24-22050.avi";
     if (!fs::exists(path)) {
-        std::printf("writing the one-hour clip %s (once) ...\n", path.string().c_str());
-        std::fflush(stdout);
+        std::fprintf(stderr, "writing the one-hour clip %s (once) ...\n", path.string().c_str());
         write_clip(path, hour_frames);
     }
     return path;
@@ -110,12 +109,6 @@ double median_ratio(const std::vector<std::vector<double>>& times, size_t ours, 
     for (size_t r = 0; r < times[ours].size(); ++r)
         ratios.push_back(times[peer][r] / times[ours][r]);
     return median(ratios);
-}
-
-const char* table_header()
-{
-    return "benchmark                                                 vaDiru (median)      peer (median)        "
-           "ratio (median)";
 }
 
 void print_row(const std::string& what, const std::string& ours, const std::string& peer, double ratio)

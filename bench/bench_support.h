@@ -32,9 +32,8 @@ std::vector<std::vector<double>> interleaved_rounds(uint32_t rounds,
 // units of the peer's on the same bytes (above 1: faster).
 double median_ratio(const std::vector<std::vector<double>>& times, size_t ours, size_t peer);
 
-// One row of the table `make bench` prints (its header is table_header):
+// One row of the table `make bench` prints (the Makefile prints its header):
 // what was measured, our figure, the peer's, and the median ratio (0: none).
-const char* table_header();
 void print_row(const std::string& what, const std::string& ours, const std::string& peer, double ratio);
 // "%.1f MiB/s" of bytes in seconds, and the like.
 std::string mib_per_s(double bytes, double seconds);

@@ -64,8 +64,10 @@ void measure(const fs::path& clip, const std::string& name, bool cold, uint32_t 
             throw std::runtime_error("the clip's pages cannot be dropped from the cache");
         times.push_back(time_to_still(frame));
     }
-    std::printf("SetPosition to the still, %s, %d positions of one hour: median %.1f ms, largest %.1f ms\n", name.c_str(),
-                positions, median(times), *std::max_element(times.begin(), times.end()));
+    char largest[32];
+    std::snprintf(largest, sizeof largest, "largest %.1f ms", *std::max_element(times.begin(), times.end()));
+    print_row("SetPosition to the still, " + name + ", " + std::to_string(positions) + " positions",
+              milliseconds(median(times) / 1e3), largest, 0);
 }
 
 } // namespace

@@ -74,12 +74,9 @@ void measure(const fs::path& dir, const clip_list& list)
     const double off = ours(dir, list, 0);
     const double on = ours(dir, list, 1);
     const double probe = theirs(dir, list);
-    std::printf("%s:\n", list.name);
-    std::printf("  Prepare+Unprepare, UnbufferedRead=0: %9.1f ms (median of %d)\n", off * 1e3, rounds);
-    std::printf("  Prepare+Unprepare, UnbufferedRead=1: %9.1f ms\n", on * 1e3);
-    std::printf("  ffprobe -count_packets:              %9.1f ms\n", probe * 1e3);
-    std::printf("  ratios to ffprobe:                   %9.4f / %.4f\n", off / probe, on / probe);
-    std::fflush(stdout);
+    print_row(std::string("Prepare+Unprepare, ") + list.name + " / ffprobe", milliseconds(off),
+              milliseconds(probe), probe / off);
+    print_row("  the same with UnbufferedRead=1", milliseconds(on), milliseconds(probe), probe / on);
 }
 
 } // namespace
