@@ -74,7 +74,8 @@ fuzz: deps build-fuzz
 # One table on stdout (progress goes to stderr): each row our figure, the
 # peer's on the same bytes, and the median over the rounds of the ratio
 # (above 1: vaDiru is faster).
-bench: deps build-linux
+bench:
+	@$(MAKE) --no-print-directory deps build-linux >&2
 	@printf '%-57s %-20s %-20s %s\n' benchmark 'vaDiru (median)' 'peer (median)' 'ratio (median)'
 	@$(LINUX)/bin/addfile_bench $(LINUX)/bench-data
 	@$(LINUX)/bin/prepare_bench $(LINUX)/bench-data

@@ -59,8 +59,10 @@ double theirs(const fs::path& dir, const clip_list& list)
     run_ffprobe(list.clips[0], report);
     if (!ffprobe_counted(report, list.frames, 2))
         throw std::runtime_error(std::string("ffprobe miscounted the packets of ") + list.name);
+    // A process per clip: one round of a long list takes minutes already.
+    const int probe_rounds = list.clips.size() > 1 ? 1 : rounds;
     std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
+    for (int i = 0; i < probe_rounds; ++i) {
         times.push_back(seconds_of([&] {
             for (const fs::path& clip : list.clips)
                 run_ffprobe(clip, report);

@@ -4,6 +4,8 @@
 #include "frame/errors.h"
 #include "frame/timeouts.h"
 
+#include <functional>
+
 namespace {
 
 std::atomic<CaptureFileWriter::WriteObserver> write_observer{nullptr};
@@ -192,16 +194,11 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
     }
 }
 
-// Until the consumer's next write; bounded, and a wait that runs out fails
-// with a report.
+// Until the consumer's next write.
 bool CaptureFileWriter::WaitForRoom()
 {
-    const uint32_t limit = timeout_ms(timeout::capture_lock_wait);
-    if (plat::event_wait(hRoom, limit) == plat::wait_result::acquired)
-        return true;
-    DebugLog("Capture writer: no write within %lu ms", static_cast<unsigned long>(limit));
-    ReportError(339, VADIRU_ERR_CAP_FILE_WRITE, "writer thread wrote nothing within its wait");
-    return false;
+    return WaitedFor([this](uint32_t limit) { return plat::event_wait(hRoom, limit); },
+                     "wait for the writer thread's next write expired");
 }
 
 uint32_t CaptureFileWriter::FlushAndWait()
@@ -265,13 +262,19 @@ void CaptureFileWriter::Wake()
         plat::event_set(hWake);
 }
 
-// A lock not had within its limit fails the write that wanted it.
 bool CaptureFileWriter::Lock()
 {
+    return WaitedFor([this](uint32_t limit) { return plat::mutex_lock(hQueueLock, limit); }, "queue lock wait expired");
+}
+
+// A wait of the producer's not ended within its limit fails the write that
+// wanted it, with a report.
+bool CaptureFileWriter::WaitedFor(const std::function<plat::wait_result(uint32_t)>& wait, const char* what)
+{
     const uint32_t limit = timeout_ms(timeout::capture_lock_wait);
-    if (plat::mutex_lock(hQueueLock, limit) == plat::wait_result::acquired)
+    if (wait(limit) == plat::wait_result::acquired)
         return true;
-    DebugLog("Capture writer: queue lock not obtained within %lu ms", static_cast<unsigned long>(limit));
-    ReportError(339, VADIRU_ERR_CAP_FILE_WRITE, "queue lock wait expired");
+    DebugLog("Capture writer: %s (%lu ms)", what, static_cast<unsigned long>(limit));
+    ReportError(339, VADIRU_ERR_CAP_FILE_WRITE, what);
     return false;
 }

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 
 class CaptureFileWriter {
@@ -62,6 +63,7 @@ private:
     uint32_t FlushAndWait();
     bool WaitForRoom();
     bool Lock();
+    bool WaitedFor(const std::function<plat::wait_result(uint32_t)>& wait, const char* what);
     void Unlock() { plat::mutex_unlock(hQueueLock); }
     uint32_t NextWrite() const;
     void Drain();

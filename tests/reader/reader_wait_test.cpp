@@ -11,29 +11,32 @@ namespace {
 
 class ReaderWait : public EngineTest {
 protected:
-    // The reader's sleep while the list plays to its end with blocks of kb.
-    uint32_t slept_playing(uint32_t kb)
+    // The reader's sleep while the list of clip twice plays to its end with
+    // blocks of kb.
+    uint32_t slept_playing(const std::string& clip, uint32_t kb)
     {
         settings.DefaultAVIBlockSize = kb * 1024;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(zkAVIPlay_AddFile(1, clip.c_str(), 0), 1u);
         dwReaderSleepMs = 0;
         play_to_end(60000);
-        return dwReaderSleepMs.load();
+        const uint32_t slept = dwReaderSleepMs.load();
+        EXPECT_EQ(zkAVIPlay_Unprepare(1), 1u); // which empties the list
+        return slept;
     }
 };
 
 TEST_F(ReaderWait, ABlockOfOneMegabyteSleepsNoLongerThanOneOf64K)
 {
-    clip c = interleaved("large", 600, 0);
-    c.recipe.width = 320;
-    c.recipe.height = 240;
-    c.recipe.audio_rate = 0;
-    ASSERT_TRUE(add({c, c}));
-    const uint32_t small = slept_playing(64);
-    ASSERT_EQ(zkAVIPlay_Unprepare(1), 1u);
-    // Unprepare empties the list.
-    clips_.clear();
-    ASSERT_TRUE(add({c, c}));
-    const uint32_t large = slept_playing(1024);
+    // More than the 4 MB cache, in frames of 6 to 9 KB.
+    clipmaker::clip_spec recipe = small_clip("large", 600, 0);
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.audio_rate = 0;
+    std::string error;
+    ASSERT_TRUE(clipmaker::write_clip(recipe, &error)) << error;
+    const uint32_t small = slept_playing(recipe.path, 64);
+    const uint32_t large = slept_playing(recipe.path, 1024);
     EXPECT_LE(large, 2 * small + 300) << "64 KB: " << small << " ms, 1 MB: " << large << " ms";
 }
 
