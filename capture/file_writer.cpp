@@ -62,6 +62,7 @@ uint32_t CaptureFileWriter::SetThreaded(uint8_t* cache, uint32_t size, int prior
     dwQueued = dwWritePos = dwReadPos = 0;
     bFlushRequest = 0;
     bWriteFailed = 0;
+    bRoomWanted = 0;
     Unlock();
     dwMode = mode_threaded;
     return 1;
@@ -187,6 +188,7 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
         // that needs that room too asks for the flush.
         if (dwQueued <= dwThreadBlock)
             bFlushRequest = 1;
+        bRoomWanted = 1;
         Unlock();
         plat::event_set(hWake);
         if (!WaitForRoom())
@@ -212,6 +214,7 @@ uint32_t CaptureFileWriter::FlushAndWait()
             return ok;
         }
         bFlushRequest = 1;
+        bRoomWanted = 1;
         Unlock();
         plat::event_set(hWake);
         if (!WaitForRoom())

@@ -8,12 +8,13 @@
 //
 // The producer is the capture thread (the host's thread for the first
 // file's header); WriterThread is the only consumer. hQueueLock guards
-// dwQueued, dwReadPos, dwWritePos, bQuit, bFlushRequest and bWriteFailed;
+// dwQueued, dwReadPos, dwWritePos, bQuit, bFlushRequest, bRoomWanted and
+// bWriteFailed;
 // neither side holds it while it copies or writes: the producer copies only
 // into the free part of the cache and the consumer writes only the queued
-// part, and each publishes under the lock what it did. The consumer gives
-// the room signal after every write, so that a producer short of room, or
-// waiting for a flush, waits for it instead of spinning.
+// part, and each publishes under the lock what it did. A producer short of
+// room, or waiting for a flush, waits for the room signal, which the
+// consumer gives after its next write, instead of spinning.
 #pragma once
 
 #include "platform/platform.h"
@@ -89,6 +90,9 @@ private:
     plat::event* hRoom = nullptr; // auto-reset: the consumer wrote (or failed)
     uint32_t bQuit = 0;
     std::atomic<uint32_t> bFlushRequest{0};
+    // The producer waits for the room signal: the consumer gives it after
+    // its next write.
+    uint32_t bRoomWanted = 0;
     // A system write of WriterThread failed; the producer fails its next
     // Write, Flush or Close with it.
     uint32_t bWriteFailed = 0;

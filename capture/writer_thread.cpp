@@ -79,7 +79,10 @@ void CaptureFileWriter::Drain()
         }
         if (dwQueued == 0)
             bFlushRequest.store(0, std::memory_order_release);
-        plat::event_set(hRoom);
+        if (bRoomWanted) {
+            bRoomWanted = 0;
+            plat::event_set(hRoom);
+        }
     }
 }
 
