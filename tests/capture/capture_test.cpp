@@ -140,7 +140,8 @@ std::string CaptureTest::dir(const std::string& name)
 
 ::testing::AssertionResult CaptureTest::wait_for_end()
 {
-    for (int i = 0; i < 6000; ++i) {
+    const unsigned tries = 6000 * vadiru_test::time_scale();
+    for (unsigned i = 0; i < tries; ++i) {
         const bool delivered = current_log.load() == nullptr || callbacks.end_code() != 0;
         if (!g_pCapture->bThreadRunning.load() && delivered)
             return ::testing::AssertionSuccess();
