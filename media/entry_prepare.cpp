@@ -6,6 +6,7 @@
 #include "media/reconcile.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 

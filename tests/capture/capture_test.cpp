@@ -3,8 +3,6 @@
 #include <chrono>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace capture_test {
@@ -167,14 +165,6 @@ std::vector<std::string> capture_files(const std::string& folder)
     }
     std::sort(out.begin(), out.end());
     return out;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace capture_test

@@ -6,6 +6,7 @@
 #include "board/sim/kdxsim.h"
 #include "capture/capture_session.h"
 #include "frame/errors.h"
+#include "support/programs.h"
 #include "support/vadiru_test.h"
 #include "vadiru.h"
 
@@ -59,6 +60,6 @@ protected:
 
 // Every file name in a folder that a capture wrote.
 std::vector<std::string> capture_files(const std::string& folder);
-std::string read_file(const std::string& path);
+using vadiru_test::read_file;
 
 } // namespace capture_test
