@@ -5,24 +5,11 @@
  *   KDXSIM_SPEED=max ./capture DIR1 DIR2 [FRAMES]
  *
  * Exit status 0 when the capture reached its frame limit, 1 otherwise. */
-#define _POSIX_C_SOURCE 200809L /* nanosleep */
-#include <vadiru.h>
+#include "example_util.h"
 
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-#ifdef _WIN32
-#include <windows.h>
-static void sleep_ms(unsigned ms) { Sleep(ms); }
-#else
-#include <time.h>
-static void sleep_ms(unsigned ms)
-{
-    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
-    nanosleep(&t, NULL);
-}
-#endif
 
 /* The code that ended the capture; written by the notification threads. */
 static atomic_uint end_code;
@@ -40,15 +27,7 @@ static void VADIRU_CALL on_capture(uint32_t user, uint32_t code)
 
 static int fail(uint16_t me, const char* what, const char* subject)
 {
-    ErrorInfoEx e = {0};
-    zkAVIPlay_GetErrorEx(me, &e);
-    const char* name = vadiru_error_name(e.dwError);
-    const char* meaning = vadiru_error_meaning(e.dwError);
-    fflush(stdout);
-    fprintf(stderr, "\ncapture: %s%s%s failed: error %u (%s) at location %u: %s\n", what, subject ? " " : "",
-            subject ? subject : "", (unsigned)e.dwError, name ? name : "?", (unsigned)e.dwLocation,
-            meaning ? meaning : "unknown error");
-    return 1;
+    return report_failure("capture", me, what, subject);
 }
 
 /* PAL, 48 kHz audio, at most 25 frames a file, so that a short capture

@@ -5,23 +5,10 @@
  *   KDXSIM_SPEED=max ./play a.avi b.avi
  *
  * Exit status 0 when the whole list has played, 1 otherwise. */
-#define _POSIX_C_SOURCE 200809L /* nanosleep */
-#include <vadiru.h>
+#include "example_util.h"
 
 #include <stdatomic.h>
 #include <stdio.h>
-
-#ifdef _WIN32
-#include <windows.h>
-static void sleep_ms(unsigned ms) { Sleep(ms); }
-#else
-#include <time.h>
-static void sleep_ms(unsigned ms)
-{
-    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
-    nanosleep(&t, NULL);
-}
-#endif
 
 /* Written by the event threads, read by main. */
 static atomic_uint list_ended;
@@ -63,19 +50,9 @@ static void VADIRU_CALL on_progress(uint32_t user, uint32_t percent)
     fflush(stdout);
 }
 
-/* What went wrong, where and why, as the library reported it; subject may be
- * null. */
 static int fail(uint16_t me, const char* what, const char* subject)
 {
-    ErrorInfoEx e = {0};
-    zkAVIPlay_GetErrorEx(me, &e);
-    const char* name = vadiru_error_name(e.dwError);
-    const char* meaning = vadiru_error_meaning(e.dwError);
-    fflush(stdout);
-    fprintf(stderr, "\nplay: %s%s%s failed: error %u (%s) at location %u: %s\n", what, subject ? " " : "",
-            subject ? subject : "", (unsigned)e.dwError, name ? name : "?", (unsigned)e.dwLocation,
-            meaning ? meaning : "unknown error");
-    return 1;
+    return report_failure("play", me, what, subject);
 }
 
 static void show_progress(uint16_t me)

@@ -102,7 +102,7 @@ linux_prefix() {
   cmake --build "$scratch/cm" >/dev/null
   run_examples "$scratch/cm"
   mkdir "$scratch/three"
-  cp "$examples/play.c" "$scratch/three"
+  cp "$examples/play.c" "$examples/example_util.h" "$scratch/three"
   printf '%s\n' 'cmake_minimum_required(VERSION 3.16)' 'project(host C)' 'find_package(vaDiru REQUIRED)' \
     'add_executable(play play.c)' 'target_link_libraries(play PRIVATE vaDiru::vaDiru)' >"$scratch/three/CMakeLists.txt"
   cmake -S "$scratch/three" -B "$scratch/three/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
