@@ -27,7 +27,7 @@ fail() {
   echo "test-hosts: $*" >&2
   exit 1
 }
-step() { echo "-- $*"; }
+step() { echo "-- $* ($SECONDS s)"; }
 
 # expect STATUS TEXT COMMAND...: the command ends with STATUS and its output
 # (both streams) holds TEXT.
