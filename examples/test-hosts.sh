@@ -53,6 +53,8 @@ run_examples() {
   expect 0 "event 32: list end" "$dir/play" "$scratch/a.avi" "$scratch/b.avi"
   expect 1 "zkAVIPlay_AddFile $scratch/none.avi failed: error 100 (FILE_OPEN)" \
     "$dir/play" "$scratch/a.avi" "$scratch/none.avi"
+  # The board refuses a frame late in the list: the error event, told as such.
+  KDXSIM_FAIL=kdx_Decoder_AddBuffer:38 expect 1 "failed: error 10001 (DRIVER)" "$dir/play" "$scratch/a.avi" "$scratch/b.avi"
   rm -rf "$scratch/d1" "$scratch/d2" && mkdir "$scratch/d1" "$scratch/d2"
   expect_capture "$dir/capture" "$scratch/d1" "$scratch/d2" 60
   rm -rf "$scratch/d1"/* && expect_capture "$dir/host" "$scratch/d1" "$scratch/d2" "$scratch/a.avi"
@@ -162,6 +164,7 @@ win32_folder() {
   export VADIRU_PROFILE_DIR="Z:$scratch/wprofile"
   expect 0 "event 32: list end" "${wine[@]}" "$dir/play.exe" "Z:$scratch/a.avi" "Z:$scratch/b.avi"
   expect 1 "error 100 (FILE_OPEN)" "${wine[@]}" "$dir/play.exe" "Z:$scratch/none.avi"
+  KDXSIM_FAIL=kdx_Decoder_AddBuffer:38 expect 1 "failed: error 10001 (DRIVER)" "${wine[@]}" "$dir/play.exe" "Z:$scratch/a.avi" "Z:$scratch/b.avi"
   rm -rf "$scratch/d1" "$scratch/d2" && mkdir "$scratch/d1" "$scratch/d2"
   expect_capture "${wine[@]}" "$dir/capture.exe" "Z:$scratch/d1" "Z:$scratch/d2" 60
   rm -rf "$scratch/d1"/* && expect_capture "${wine[@]}" "$dir/host.exe" "Z:$scratch/d1" "Z:$scratch/d2" "Z:$scratch/a.avi"
