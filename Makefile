@@ -3,6 +3,10 @@
 #             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20) in the ASan tree
 # make build  builds the Linux and the Windows targets
 # make fuzz   builds the libFuzzer targets (the ASan tree) and runs both at once for FUZZ_SECONDS (60)
+# make install PREFIX=DIR  installs the Linux build for hosts (header, library, simulated board,
+#             vadiru, pkg-config and CMake package files); PREFIX defaults to /usr/local
+# make package         the Debian package of it (build/linux/vadiru_VERSION_amd64.deb)
+# make package-win32   the Windows folder build/win32/vaDiru-win32 and its zip
 # make bench  times AddFile, and Prepare with Unprepare, against ffprobe; playback against dd and ffmpeg;
 #             capture's writes against dd
 
@@ -23,6 +27,9 @@ TEST_FUZZ_SECONDS ?= 20
 TSAN_CC  ?= clang-19
 TSAN_CXX ?= clang++-19
 
+PREFIX ?= /usr/local
+
+.PHONY: install package package-win32 test-hosts
 .PHONY: deps build build-linux configure-asan build-asan build-tsan build-win32 build-fuzz test test-linux test-asan test-tsan test-win32 demo fuzz bench clean
 
 deps:
@@ -69,6 +76,22 @@ test: deps
 	fuzz/run.sh $(ASAN) $(TEST_FUZZ_SECONDS)
 	$(MAKE) test-tsan
 	$(MAKE) test-win32
+	$(MAKE) test-hosts
+
+install: build-linux
+	cmake --install $(LINUX) --prefix $(PREFIX)
+
+package: build-linux
+	cd $(LINUX) && cpack -G DEB
+
+package-win32: build-win32
+	rm -rf $(WIN32)/vaDiru-win32 $(WIN32)/vaDiru-win32.zip
+	cmake --install $(WIN32) --prefix $(WIN32)/vaDiru-win32 --strip
+	cd $(WIN32) && cmake -E tar cf vaDiru-win32.zip --format=zip vaDiru-win32
+
+# The example hosts, built against the installed packages and run.
+test-hosts: package package-win32
+	examples/test-hosts.sh $(LINUX) $(WIN32); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
 
 # The fuzz targets of the ASan tree, and what they need.
 build-fuzz: configure-asan
