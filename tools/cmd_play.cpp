@@ -1,11 +1,14 @@
 // vadiru play [options] CLIP... | --list FILE: plays clips back to back
 // through the board, with a progress line on a terminal, each event as a
 // line and a summary at the end.
+#include "tools/clip_path.h"
 #include "tools/commands.h"
 #include "tools/play_keys.h"
 #include "tools/play_list_file.h"
 
 #include "board/sim/kdxsim.h"
+#include "frame/errors.h"
+#include "frame/timeouts.h"
 #include "platform/platform.h"
 #include "playback/cache_reader.h"
 #include "media/play_list.h"
@@ -122,14 +125,37 @@ int set_board(const play_options& o)
     return 0;
 }
 
+bool has_sound(const PlayListEntry& e)
+{
+    return e.file.audio.bIncluded == 1 && e.file.audio.bValid == 1;
+}
+
+// The first clip decides whether the list has sound: a first clip without
+// it mutes every clip after it.
+void warn_if_muted(size_t clips)
+{
+    if (clips < 2 || has_sound(playList[0]))
+        return;
+    for (size_t i = 1; i < clips; ++i) {
+        if (has_sound(playList[i])) {
+            std::fprintf(stderr, "vadiru play: warning: the first clip has no sound, so the whole list plays without "
+                                 "sound (clip %zu has sound); put a clip with sound first to hear it\n", i + 1);
+            return;
+        }
+    }
+}
+
 int add_clips(const play_options& o)
 {
     for (const play_clip& c : o.clips) {
+        if (!check_clip_path("play", c.path) || (!c.wav.empty() && !check_clip_path("play", c.wav)))
+            return 1;
         PlayPos start = c.start.value_or(PlayPos{}), end = c.end.value_or(PlayPos{});
         if (zkAVIPlay_AddFileEx(1, c.path.c_str(), c.wav.empty() ? nullptr : c.wav.c_str(), c.flags,
                                 c.start ? &start : nullptr, c.end ? &end : nullptr) != 1)
             return fail_with_last_error("play", c.path.c_str());
     }
+    warn_if_muted(o.clips.size());
     return 0;
 }
 
@@ -207,6 +233,17 @@ void summary(uint32_t started_ms, const play_options& o)
                 (plat::tick_count() - started_ms) / 1000.0);
 }
 
+// The watchdog ends playback with no report of its own: say what it saw.
+int fail_playback()
+{
+    const ErrorInfoEx info = ErrorSnapshot();
+    if (info.dwError != VADIRU_ERR_LOG_LINE)
+        return fail_with_last_error("play", "playback");
+    std::fprintf(stderr, "vadiru play: playback: the board stopped taking frames: none was shown for %lu s\n",
+                 static_cast<unsigned long>(timeout_ms(timeout::play_watchdog) / 1000));
+    return 1;
+}
+
 int play(const play_options& o)
 {
     if (zkAVIPlay_Init(0, 0) == 0 || zkAVIPlay_Open(1) != 1)
@@ -224,7 +261,7 @@ int play(const play_options& o)
     const uint32_t ending = o.keys ? watch_interactive(o) : watch(o);
     summary(started, o);
     if (ending == PLAYEV_ERROR)
-        return fail_with_last_error("play", "playback");
+        return fail_playback();
     zkAVIPlay_Unprepare(1);
     zkAVIPlay_Close(1);
     zkAVIPlay_GoodBye(1);

@@ -72,6 +72,46 @@ int process_run(const std::vector<std::string>& argv)
     return known ? static_cast<int>(code) : -1;
 }
 
+namespace {
+
+HANDLE inheritable_file(const char* path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+} // namespace
+
+int process_run_captured(const std::vector<std::string>& argv, const std::string& out_path,
+                         const std::string& err_path)
+{
+    if (argv.empty())
+        return -1;
+    std::string line = command_line(argv);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable_file("NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = inheritable_file(out_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = inheritable_file(err_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION child{};
+    const bool started =
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child) != FALSE;
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    if (!started)
+        return -1;
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(child.hProcess, &code) != FALSE;
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return known ? static_cast<int>(code) : -1;
+}
+
 bool drop_file_cache(const std::string&)
 {
     return false;
