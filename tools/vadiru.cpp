@@ -24,6 +24,7 @@ constexpr command commands[] = {
     {"info", cmd_info, true, "what a clip holds, as the library reads it (--json for JSON)"},
     {"play", cmd_play, true, "plays clips back to back through the board (--list FILE for a list file)"},
     {"capture", cmd_capture, true, "captures from the simulated encoder into numbered AVI files"},
+    {"repair", cmd_repair, false, "mends capture files cut by a kill or a power loss"},
 };
 
 void print_help(std::FILE* out)
