@@ -25,6 +25,7 @@ constexpr command commands[] = {
     {"play", cmd_play, true, "plays clips back to back through the board (--list FILE for a list file)"},
     {"capture", cmd_capture, true, "captures from the simulated encoder into numbered AVI files"},
     {"repair", cmd_repair, false, "mends capture files cut by a kill or a power loss"},
+    {"conform", cmd_conform, false, "writes a board-ready copy of a Motion-JPEG AVI made by another tool"},
 };
 
 void print_help(std::FILE* out)

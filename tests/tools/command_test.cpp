@@ -58,6 +58,13 @@ const tool_case cases[] = {
     {"a list file with relative paths", {"play", "--speed", "max", "--list", "@list"}, 0,
      "2 clips: 7 frames shown, 0 dropped", nullptr},
     {"a bad list line names its number", {"play", "--list", "@badlist"}, 1, nullptr, "bad.txt:2: unknown option 'loud'"},
+    {"repair without a file", {"repair"}, 1, nullptr, "vadiru repair: no file given"},
+    {"repair of a clip that is no capture", {"repair", "@clip"}, 1, nullptr, "not a capture file"},
+    {"conform of one file", {"conform", "@clip"}, 1, nullptr, "give the clip to read and the file to write"},
+    {"conform onto itself", {"conform", "@clip", "@clip"}, 1, nullptr, "the files read and written must differ"},
+    {"conform of a text file", {"conform", "@text", "@missing"}, 1, nullptr, "not an AVI file"},
+    {"conform of a clip without frames", {"conform", "@empty", "@missing"}, 1, nullptr, "not an AVI file"},
+    {"conform of a board clip keeps it", {"conform", "@clip", "@missing"}, 0, "5 frames of 320 x 240 at 33367 us", nullptr},
     {"capture into a relative directory", {"capture", "--dir", "@relcap", "--frames", "10", "--speed", "max"}, 0,
      "the frame or byte limit was reached: 1 files, 10 frames", nullptr},
 };
