@@ -4,8 +4,8 @@
 
 #include "tools/commands.h"
 
-#include "board/sim/kdxsim.h"
 #include "tools/arguments.h"
+#include "tools/board_speed.h"
 #include "tools/interrupts.h"
 #include "tools/terminal_keys.h"
 #include "platform/platform.h"
@@ -254,9 +254,7 @@ int cmd_capture(int argc, char** argv)
     options o;
     if (!parse(argc, argv, o))
         return 1;
-    if (!o.speed.empty() && kdxsim_set("KDXSIM_SPEED", o.speed.c_str()) != 1) {
-        std::fprintf(stderr, "vadiru capture: --speed: %s\n", kdxsim_last_problem());
+    if (!o.speed.empty() && !set_board_speed("capture", o.speed))
         return 1;
-    }
     return capture(o);
 }

@@ -19,7 +19,7 @@ struct command {
 };
 
 constexpr command commands[] = {
-    {"config", cmd_config, true, "where the configuration lives, and every setting in force"},
+    {"config", cmd_config, false, "where the configuration lives, and every setting in force"},
     {"mkclip", cmd_mkclip, false, "writes a Motion-JPEG test clip (AVI, optionally a WAV file)"},
     {"info", cmd_info, true, "what a clip holds, as the library reads it (--json for JSON)"},
     {"play", cmd_play, true, "plays clips back to back through the board (--list FILE for a list file)"},

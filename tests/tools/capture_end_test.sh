@@ -6,7 +6,8 @@
 #         disk: the encoder numbers its frames ("vaDiru frame N" in each),
 #         so the mended file holds the cut file's numbers in order, less at
 #         most a torn last one.
-#   term  SIGTERM at a random point: the capture ends through EndCapture,
+#   term  SIGTERM (SIGINT, Ctrl-C, under Wine) at a random point: the capture
+#         ends through EndCapture,
 #         exit 0, and every file it wrote plays without a repair.
 # usage: capture_end_test.sh MODE COUNT VADIRU FFMPEG FFPROBE WORK [WINE_BUILD]
 # With WINE_BUILD the Windows vadiru.exe runs under Wine in that build's prefix.
@@ -15,7 +16,9 @@ mode=$1 count=$2 vadiru=$3 ffmpeg=$4 ffprobe=$5 work=$6 wine_build=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
 run=("$vadiru")
+signal=TERM
 if [ -n "$wine_build" ]; then
+  signal=INT # Wine passes Ctrl-C on to the program's console handler; SIGTERM ends it at once
   "$here/../../scripts/wine-run.sh" "$wine_build" "$vadiru" --version >/dev/null || exit 1
   export WINEPREFIX=$(cd "$wine_build" && pwd)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
   run=(wine "$vadiru")
@@ -34,11 +37,16 @@ one() {
     --audio "$rate" "$standard" \
     >"$dir/capture.out" 2>&1 &
   pid=$!
-  sleep "0.$(( RANDOM % 40 + 5 ))"
+  # From the first file on (Wine takes a while to start the program).
+  for _ in $(seq 1 200); do
+    compgen -G "$dir/cap/*.avi" >/dev/null && break
+    sleep 0.05
+  done
+  sleep "0.$(( RANDOM % 40 ))"
   if [ "$mode" = term ]; then
-    kill -TERM "$pid"; wait "$pid"
+    kill "-$signal" "$pid"; wait "$pid"
     local code=$?
-    [ "$code" -eq 0 ] || { echo "$dir: capture exit $code after SIGTERM"; cat "$dir/capture.out"; return 1; }
+    [ "$code" -eq 0 ] || { echo "$dir: capture exit $code after SIG$signal"; cat "$dir/capture.out"; return 1; }
     grep -q "capture was ended" "$dir/capture.out" || { echo "$dir: no end line"; cat "$dir/capture.out"; return 1; }
     for f in "$dir"/cap/*.avi; do
       "${run[@]}" info "$f" >/dev/null 2>"$dir/info.err" || { echo "$f refused:"; cat "$dir/info.err"; return 1; }

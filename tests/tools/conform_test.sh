@@ -61,7 +61,7 @@ refused() {
   if "${run[@]}" conform "$src" "$work/$name.board.avi" >"$work/$name.out" 2>&1; then bad "$name: conformed"; return; fi
   [ "$(wc -l <"$work/$name.out")" -eq 1 ] && grep -q "$expect" "$work/$name.out" || { bad "$name: said:"; cat "$work/$name.out"; return; }
   local command
-  command=$(sed -n 's/.*make one with: \(ffmpeg .*\)$/\1/p' "$work/$name.out")
+  command=$(tr -d '\r' <"$work/$name.out" | sed -n 's/.*make one with: \(ffmpeg .*\)$/\1/p')
   [ -n "$command" ] || { bad "$name: no ffmpeg command"; return; }
   (cd "$work" && eval "${command/ffmpeg/"$ffmpeg" -v error -y}") || { bad "$name: the command failed: $command"; return; }
   "${run[@]}" conform "$work/fixed.avi" "$work/$name.fixed.avi" >/dev/null 2>&1 || bad "$name: the fixed clip does not conform"
