@@ -66,6 +66,8 @@ const tool_case cases[] = {
      "\"event\": \"list end\", \"code\": 32, \"clip\": 1, \"frame\": 5, \"dropped\": 0}", nullptr},
     {"events in another form", {"play", "--events", "xml", "@clip"}, 1, nullptr, "--events takes json"},
     {"config names the values it wrote", {"config"}, 0, "CapWriteMode         missing: 2 written", nullptr},
+    {"mkclip past 4 GiB", {"mkclip", "@missing", "--frames", "200000"}, 1, nullptr,
+     "past the 4 GiB an AVI file holds; at most about"},
     {"repair without a file", {"repair"}, 1, nullptr, "vadiru repair: no file given"},
     {"repair of a clip that is no capture", {"repair", "@clip"}, 1, nullptr, "not a capture file"},
     {"conform of one file", {"conform", "@clip"}, 1, nullptr, "give the clip to read and the file to write"},
