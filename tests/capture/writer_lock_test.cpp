@@ -52,14 +52,17 @@ TEST_F(WriterLock, ExpiredLockWaitFailsTheWriteWithAReport)
     writer->SetThreadedBlock(64 * 1024);
     ASSERT_EQ(writer->SetThreaded(cache.Data(), cache.Size(), 2), 1u);
     ASSERT_EQ(writer->Open(fifo.c_str()), 1u);
-    // More than the pipe holds: the writer thread's write blocks. Only once
-    // the pipe is full does it hold the lock for good; on a busy machine the
-    // thread may not have got there yet.
+    // More than the pipe holds: the writer thread's write blocks once the
+    // pipe is full; on a busy machine the thread may not have got there yet.
     ASSERT_EQ(writer->Write(piece.Data(), piece.Size(), 0), 1u);
     ASSERT_TRUE(pipe_fills(reader));
+    // The pause between writes gives the writer thread its turn between
+    // them.
     bool failed = false;
-    for (int i = 0; i < 400 && !failed; ++i)
+    for (int i = 0; i < 400 && !failed; ++i) {
         failed = writer->Write(piece.Data(), 4096, 0) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(failed);
     EXPECT_EQ(ErrorSnapshot().dwLocation, 339u);
     EXPECT_EQ(ErrorSnapshot().dwError, VADIRU_ERR_CAP_FILE_WRITE);
