@@ -187,13 +187,26 @@ void thread_close(thread* t);
 void thread_safe_point();
 
 // ---- windows ------------------------------------------------------------------
-// The host's window (hWnd). The library has no window services of its own:
-// every handle answers "no window".
+// The host's window (hWnd): a window handle on Win32, an X11 window id on the
+// display $DISPLAY names on POSIX. Without a display every handle answers
+// "no window" and nothing fails; the display is opened at the first use of a
+// nonzero handle, so that hosts without windows never touch it.
+
+struct window_rect {
+    int32_t left, top, right, bottom;
+};
 
 // True when window names an existing window.
 bool window_exists(const void* window);
+// The window's client area (left and top 0); false when there is no window.
+bool window_client_rect(const void* window, window_rect* rect);
 // Fills the window's client area with black; false when there is no window.
 bool window_fill_black(const void* window);
+// Draws a picture (rgb: 3 bytes a pixel, rows top down, width x height)
+// scaled to fill dest, in client coordinates (clipped to the client area);
+// false when there is no window or its display cannot show the picture.
+bool window_draw_rgb(const void* window, const window_rect& dest, const uint8_t* rgb, uint32_t width,
+                     uint32_t height);
 
 // ---- virtual memory -----------------------------------------------------------
 
