@@ -267,4 +267,25 @@ bool window_draw_rgb(const void* window, const window_rect& dest, const uint8_t*
     });
 }
 
+void* foreground_window()
+{
+    display_link& d = link();
+    std::lock_guard<std::mutex> hold(d.lock);
+    xcb_connection_t* c = connection(d);
+    if (!c)
+        return nullptr;
+    auto focus = own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const bool window = focus && focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT;
+    return window ? reinterpret_cast<void*>(uintptr_t(focus->focus)) : nullptr;
+}
+
+void set_foreground_window(void* window)
+{
+    with_window(window, [](xcb_connection_t* c, const window_info& w) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w.id, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return true;
+    });
+}
+
 } // namespace plat

@@ -69,3 +69,24 @@ private:
 };
 
 } // namespace pictures_test
+
+namespace pictures_test {
+
+// The first top-level window whose WM_NAME is name, 0 when there is none.
+uint32_t find_window(xcb_connection_t* c, const std::string& name);
+// A window property as text (STRING or UTF8_STRING) or as atoms' names.
+std::string window_name(xcb_connection_t* c, uint32_t window);
+std::vector<std::string> window_atoms(xcb_connection_t* c, uint32_t window, const char* property);
+// Where the window is on the screen.
+bool window_origin(xcb_connection_t* c, uint32_t window, int* x, int* y);
+// Text drawn with the core font "fixed" as a dialog draws it (ink 0 on
+// face 0xD4D0C8, left-aligned, baseline at the font's ascent) into an
+// image of width x height.
+rgb_image render_text(xcb_connection_t* c, const std::string& text, uint32_t width, uint32_t height);
+// Part of an image.
+rgb_image crop(const rgb_image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+// Synthetic input into a window.
+void send_key(xcb_connection_t* c, uint32_t window, uint32_t keysym);
+void send_click(xcb_connection_t* c, uint32_t window, int x, int y);
+
+} // namespace pictures_test
