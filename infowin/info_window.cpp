@@ -45,7 +45,8 @@ void CloseWindow()
     plat::window_rect r{};
     if (d && d != dialog_failed() && plat::dialog_window_rect(d, &r))
         rcInfo.set(r);
-    SaveInfoParameter();
+    if (!forced.load())  // a run shown by force leaves the settings file alone
+        SaveInfoParameter();
     if (d) {
         if (d != dialog_failed())
             plat::dialog_send_command(d, command_end);

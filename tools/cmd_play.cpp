@@ -4,6 +4,7 @@
 #include "tools/commands.h"
 #include "tools/play_keys.h"
 #include "tools/play_list_file.h"
+#include "tools/play_window.h"
 
 #include "board/sim/kdxsim.h"
 #include "platform/platform.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr const char* usage = "usage: vadiru play [--trace DIR] [--speed realtime|max|X] [--quiet] [--seek N|Nms] [--keys]\n"
+                             "       [--window] [--info]\n"
                              "       CLIP... | --list FILE\n";
 constexpr uint32_t update_ms = 100;
 
@@ -97,6 +99,8 @@ int parse(int argc, char** argv, play_options* o)
                 return bad_usage("--seek needs a frame number N or a time Nms");
             o->seek = pos;
         }
+        else if (take_window_option(a))
+            continue;
         else if (a.starts_with("--"))
             return bad_usage(("unknown option " + a).c_str());
         else
@@ -170,6 +174,7 @@ uint32_t watch(const play_options& o)
     const bool terminal = plat::stdout_is_terminal() && !o.quiet;
     uint32_t ending = 0;
     while ((ending = print_events(terminal, o.quiet)) == 0) {
+        stop_when_window_closed();
         if (terminal)
             progress(static_cast<uint32_t>(o.clips.size()));
         plat::sleep_ms(update_ms);
@@ -214,6 +219,8 @@ int play(const play_options& o)
     zkAVIPlay_SetCallback(1, on_event, 0);
     if (const int code = add_clips(o))
         return code;
+    if (!open_play_window())
+        return 1;
     const uint32_t started = plat::tick_count();
     if (zkAVIPlay_Prepare(1) != 1)
         return fail_with_last_error("play", "prepare");
@@ -226,6 +233,7 @@ int play(const play_options& o)
     if (ending == PLAYEV_ERROR)
         return fail_with_last_error("play", "playback");
     zkAVIPlay_Unprepare(1);
+    close_play_window();
     zkAVIPlay_Close(1);
     zkAVIPlay_GoodBye(1);
     return 0;

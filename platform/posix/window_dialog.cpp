@@ -113,10 +113,14 @@ void create_window(x_dialog& x, const dialog_template& t, window_rect size)
 {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.c)).data;
     x.window = xcb_generate_id(x.c);
+    // Where the system places it: the screen's lower right corner, clear of
+    // a video window at the top left.
+    const auto left = int16_t(std::max<int32_t>(0, int32_t(screen->width_in_pixels) - size.right - 16));
+    const auto top = int16_t(std::max<int32_t>(0, int32_t(screen->height_in_pixels) - size.bottom - 16));
     const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK;
     const uint32_t values[] = {face, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                          XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION};
-    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, x.window, screen->root, 0, 0, uint16_t(size.right),
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, x.window, screen->root, left, top, uint16_t(size.right),
                       uint16_t(size.bottom), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, mask, values);
     const auto length = uint32_t(std::strlen(t.caption));
     set_property(x.c, x.window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, length, t.caption);

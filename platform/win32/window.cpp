@@ -87,4 +87,56 @@ bool window_draw_rgb(const void* window, const window_rect& dest, const uint8_t*
     return lines != 0;
 }
 
+namespace {
+
+LRESULT CALLBACK host_window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp)
+{
+    if (message == WM_ERASEBKGND) {
+        RECT r;
+        GetClientRect(w, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return 1;
+    }
+    return DefWindowProcA(w, message, wp, lp);
+}
+
+} // namespace
+
+void* window_open(const char* title, uint32_t width, uint32_t height)
+{
+    static const ATOM window_class = [] {
+        WNDCLASSA c{};
+        c.lpfnWndProc = host_window_procedure;
+        c.hInstance = GetModuleHandleA(nullptr);
+        c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        c.lpszClassName = "vaDiruVideo";
+        return RegisterClassA(&c);
+    }();
+    if (!window_class)
+        return nullptr;
+    RECT r{0, 0, LONG(width), LONG(height)};
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    AdjustWindowRect(&r, style, FALSE);
+    HWND w = CreateWindowA("vaDiruVideo", title, style | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
+                           r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return w;
+}
+
+// The close box destroys the window (DefWindowProc's WM_CLOSE).
+bool window_closed(void* window)
+{
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    return !IsWindow(static_cast<HWND>(window));
+}
+
+void window_close(void* window)
+{
+    if (HWND w = handle(window))
+        DestroyWindow(w);
+}
+
 } // namespace plat

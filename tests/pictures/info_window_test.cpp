@@ -241,12 +241,16 @@ TEST_F(InfoWindowTest, ItsPositionIsSavedAtCloseAndUsedAtTheNextPrepare)
 TEST_F(InfoWindowTest, TheCloseButtonClosesItUntilTheNextPrepare)
 {
     const uint32_t w = prepare();
+    int x = 0, y = 0;
+    ASSERT_TRUE(window_origin(server.connection(), w, &x, &y));
     const plat::window_rect close = control(id_close);
     send_click(server.connection(), w, (close.left + close.right) / 2, (close.top + close.bottom) / 2);
     EXPECT_TRUE(eventually([&] { return find_window(server.connection(), caption) == 0; }));
     EXPECT_EQ(bInfoStarted.load(), 0u);
     EXPECT_TRUE(eventually([] { return bInfoWindowUp.load() == 0; }));
-    EXPECT_EQ(vadiru_test::ini_value("Kadex.ini", "vaDiru", "InfoBoxParameter"), "0 0 3");
+    EXPECT_NE(x, 0) << "where the system placed it";
+    EXPECT_EQ(vadiru_test::ini_value("Kadex.ini", "vaDiru", "InfoBoxParameter"),
+              std::to_string(x) + " " + std::to_string(y) + " 3");
     EXPECT_EQ(zkAVIPlay_Unprepare(1), 1u);
 }
 
