@@ -7,7 +7,7 @@
 #include "clipmaker/clip.h"
 #include "infowin/info_state.h"
 #include "infowin/info_template.h"
-#include "pictures/xserver.h"
+#include "pictures/library_window_test.h"
 #include "playback/cache_reader.h"
 #include "playback/engine_state.h"
 
@@ -27,38 +27,9 @@ using namespace infowin;
 constexpr const char* caption = "RadirAzoviz Info Window";
 constexpr uint32_t key_home = 0xFF50, key_end = 0xFF57, key_right = 0xFF53;
 
-// Waits, within a generous bound, until done() holds.
-bool eventually(const std::function<bool()>& done)
-{
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
-class InfoWindowTest : public vadiru_test::AttachedTest {
+class InfoWindowTest : public LibraryWindowTest {
 protected:
-    void SetUp() override
-    {
-        if (with_display) {
-            std::string why;
-            ASSERT_TRUE(server.start(&why)) << why;
-        } else {
-            unsetenv("DISPLAY");
-        }
-        AttachedTest::SetUp();
-        ASSERT_NE(zkAVIPlay_Init(0, 0), 0);
-        ASSERT_EQ(zkAVIPlay_Open(1), 1u);
-    }
-    void TearDown() override
-    {
-        zkAVIPlay_Unprepare(1);
-        zkAVIPlay_GoodBye(1);
-        AttachedTest::TearDown();
-    }
     void before_attach() override
     {
         nInfoSpeed = 3;  // as in a fresh process
@@ -133,10 +104,8 @@ protected:
         return true;
     }
 
-    bool with_display = true;
     int info_box = 1;
     std::string parameter;  // an InfoBoxParameter line of the settings file
-    x_server server;
 };
 
 TEST_F(InfoWindowTest, ShowsItsCaptionOnTopWithoutTheSecondBarWhenNoWavFileIsUsed)

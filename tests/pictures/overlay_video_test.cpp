@@ -6,7 +6,7 @@
 #include "board/sim/kdxsim.h"
 #include "clipmaker/clip.h"
 #include "pictures/frame_number.h"
-#include "pictures/xserver.h"
+#include "pictures/library_window_test.h"
 #include "support/vadiru_test.h"
 #include "vadiru.h"
 
@@ -29,25 +29,8 @@ uint32_t list_position(uint32_t number)
     return number < second_clip_number ? number : clip_frames + number - second_clip_number;
 }
 
-class OverlayVideoTest : public vadiru_test::AttachedTest {
+class OverlayVideoTest : public LibraryWindowTest {
 protected:
-    void SetUp() override
-    {
-        if (with_display) {
-            std::string why;
-            ASSERT_TRUE(server.start(&why)) << why;
-        } else {
-            unsetenv("DISPLAY");
-        }
-        AttachedTest::SetUp();
-        ASSERT_NE(zkAVIPlay_Init(0, 0), 0);
-        ASSERT_EQ(zkAVIPlay_Open(1), 1u);
-    }
-    void TearDown() override
-    {
-        zkAVIPlay_GoodBye(1);
-        AttachedTest::TearDown();
-    }
     void before_attach() override
     {
         kdxsim_reset();
@@ -113,9 +96,7 @@ protected:
         ASSERT_EQ(zkAVIPlay_StillPlaying(), 0u) << "the list did not play to its end";
     }
 
-    bool with_display = true;
     uint32_t fields = 1;
-    x_server server;
     uint32_t window_ = 0;
 };
 

@@ -5,7 +5,7 @@
 // leaves the settings file as it was.
 #include "clipmaker/clip.h"
 #include "pictures/frame_number.h"
-#include "pictures/xserver.h"
+#include "pictures/library_window_test.h"
 #include "support/vadiru_test.h"
 
 #include <xcb/xcb.h>
@@ -24,16 +24,6 @@
 namespace pictures_test {
 namespace {
 
-bool eventually(const std::function<bool()>& done, int seconds = 20)
-{
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 void put32(std::string& out, uint32_t v)
 {
