@@ -75,6 +75,9 @@ const tool_case cases[] = {
     {"conform of a text file", {"conform", "@text", "@missing"}, 1, nullptr, "not an AVI file"},
     {"conform of a clip without frames", {"conform", "@empty", "@missing"}, 1, nullptr, "not an AVI file"},
     {"conform of a board clip keeps it", {"conform", "@clip", "@missing"}, 0, "5 frames of 320 x 240 at 33367 us", nullptr},
+    // The one case that takes a second: the duration's own.
+    {"capture for a duration", {"capture", "--dir", "@relcap", "--duration", "1", "--speed", "max"}, 0,
+     "capture was ended: 1 files", nullptr},
     {"capture into a relative directory", {"capture", "--dir", "@relcap", "--frames", "10", "--speed", "max"}, 0,
      "the frame or byte limit was reached: 1 files, 10 frames", nullptr},
 };
