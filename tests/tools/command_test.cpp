@@ -162,4 +162,16 @@ TEST_P(ToolCommand, SaysWhatItDid)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolCommand, ::testing::ValuesIn(cases), vadiru_test::named_case{});
 
+TEST(ConfigCommand, NamesTheValueItReplacedAndWhy)
+{
+    vadiru_test::isolate();
+    vadiru_test::write_profile_file("Kadex.ini", "[vaDiru]\nCapWriteMode=7\nCapPriority=0\n");
+    const vadiru_test::run_result r = run_vadiru({"config"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("CapWriteMode         7 is outside what it accepts: 2 written"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("PlayPrio             missing: 15 written"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("CapPriority          "), r.out.rfind("CapPriority          ")) << "a value kept is not named\n"
+                                                                                          << r.out;
+}
+
 } // namespace
