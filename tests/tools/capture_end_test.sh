@@ -27,6 +27,23 @@ fi
 # Each frame (or each of its two fields) carries its number.
 frame_numbers() { grep -a -o 'vaDiru frame [0-9]*' "$1" | cut -d' ' -f3 | uniq; }
 
+# The numbers of $2 (those of file $1) whose video chunk lies whole in the
+# file: only the last one can be torn. Its chunk is the last "00db" head
+# before the frame's number.
+whole_frames() {
+  local file=$1 numbers=$2 last comment head length
+  last=$(wc -w <<<"$numbers")
+  [ "$last" -gt 0 ] || return 0
+  comment=$(grep -abo "vaDiru frame $(awk '{print $NF}' <<<"$numbers")" "$file" | head -n 1 | cut -d: -f1)
+  head=$(grep -abo 00db "$file" | cut -d: -f1 | awk -v c="$comment" '$1 < c' | tail -n 1)
+  length=$(od -An -tu4 -j $((head + 4)) -N4 "$file" | tr -d ' ')
+  if [ $((head + 8 + length)) -le "$(stat -c %s "$file")" ]; then
+    echo "$numbers"
+  else
+    awk '{NF--; print}' <<<"$numbers" | sed 's/$/ /;s/^ $//'
+  fi
+}
+
 # One capture ended from outside in folder $1; 0 when all checks hold.
 one() {
   local dir=$1 pid files last mended rates=(48000 44100 22050 none) standards=(--pal --ntsc)
@@ -60,6 +77,7 @@ one() {
   last=${files[-1]}
   local cut kept shown in_place=()
   cut=$(frame_numbers "$last" | tr '\n' ' ')
+  cp "$last" "$dir/cut.avi"
   mended=${last%.avi}.repaired.avi
   # Every other run mends the file in its place.
   if (( RANDOM % 2 )); then in_place=(--in-place); mended=$last; fi
@@ -72,8 +90,8 @@ one() {
   [ -z "$("$ffmpeg" -v error -i "$mended" -f null - 2>&1)" ] || { echo "$mended: ffmpeg errors"; return 1; }
   [ ! -e "$last.repairing" ] || { echo "$last: the repair left its copy behind"; return 1; }
   kept=$(frame_numbers "$mended" | tr '\n' ' ')
-  case "$cut" in "$kept"*) ;; *) echo "$mended: frames [$kept] are not those of the cut file [$cut]"; return 1;; esac
-  [ $(( $(wc -w <<<"$cut") - $(wc -w <<<"$kept") )) -le 1 ] || { echo "$mended: lost frames: [$kept] of [$cut]"; return 1; }
+  [ "$kept" = "$(whole_frames "$dir/cut.avi" "$cut")" ] \
+    || { echo "$mended: frames [$kept], but the cut file holds [$cut] whole"; return 1; }
   grep -q ": $(wc -w <<<"$kept") frames" "$dir/repair.out" || { echo "repair report:"; cat "$dir/repair.out"; return 1; }
   [ "$("$ffprobe" -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 "$mended")" \
     -eq "$(wc -w <<<"$kept")" ] || { echo "$mended: ffprobe counts other frames"; return 1; }
