@@ -8,6 +8,7 @@
 #include "board/sim/board.h"
 #include "board/sim/jpeg_check.h"
 #include "board/sim/md5.h"
+#include "board/sim/overlay_sink.h"
 
 #include <cstring>
 #include <vector>
@@ -83,8 +84,8 @@ void decoder::count_missed()
     }
 }
 
-// A frame that wraps at the end of the memory is copied whole; others are
-// read where they lie.
+// A frame that wraps at the end of the memory is joined; the check and the
+// trace read others where they lie.
 void decoder::show_next()
 {
     queued_frame frame = queue_.front();
@@ -104,6 +105,10 @@ void decoder::show_next()
     ++board_.count.frames_shown;
     if (board_.tracer.enabled())
         board_.tracer.frame("F " + md5_hex(bytes, size) + " " + std::to_string(size));
+    // The overlay's sink takes the frame as a vector: one copy unless joined.
+    if (joined.empty())
+        joined.assign(bytes, bytes + size);
+    overlay_frame_shown(joined, dimension());
     // An empty frame (a dropped frame of a capture) repeats the picture.
     std::string problem = size == 0 ? "" : check_frame(bytes, size);
     if (problem.empty() && size != 0 && board_.config.decode) {
