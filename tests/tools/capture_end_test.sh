@@ -34,7 +34,9 @@ whole_frames() {
   local file=$1 numbers=$2 last comment head length
   last=$(wc -w <<<"$numbers")
   [ "$last" -gt 0 ] || return 0
-  comment=$(grep -abo "vaDiru frame $(awk '{print $NF}' <<<"$numbers")" "$file" | head -n 1 | cut -d: -f1)
+  # The file's last comment: a torn number ("vaDiru frame 10" of 1053) also
+  # begins the comments of earlier frames (1050).
+  comment=$(grep -abo "vaDiru frame $(awk '{print $NF}' <<<"$numbers")" "$file" | tail -n 1 | cut -d: -f1)
   head=$(grep -abo 00db "$file" | cut -d: -f1 | awk -v c="$comment" '$1 < c' | tail -n 1)
   length=$(od -An -tu4 -j $((head + 4)) -N4 "$file" | tr -d ' ')
   if [ $((head + 8 + length)) -le "$(stat -c %s "$file")" ]; then
