@@ -9,18 +9,16 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
 // One thread waiting for the gate; lives on its stack for the wait.
 struct Waiter {
+    std::thread::id thread;
     Waiter* next = nullptr;
     bool granted = false; // the gate is this waiter's: set by the thread that left it
 };
-
-// What this thread is to the gate. Each thread writes only its own.
-enum class role { none, holder, sealer };
-thread_local role tRole = role::none;
 
 } // namespace
 
@@ -28,10 +26,14 @@ thread_local role tRole = role::none;
 // waiter, so a thread that leaves and enters again queues behind it. lock
 // guards every field; it is the innermost lock of the library and is held
 // only to read or change them, never across a wait of its own or a call out.
+// The holder is known by its thread id rather than a thread-local value, so
+// that host threads carry no storage of the library's.
 struct Gate {
     std::mutex lock;
     std::condition_variable handed;
     bool held = false;
+    std::thread::id holder; // while held
+    bool sealed = false;    // held for good by the thread that ends the process
     Waiter* first = nullptr; // the queue, oldest first
     Waiter* last = nullptr;
 };
@@ -60,18 +62,20 @@ void unlink(Gate& g, Waiter& w)
         g.last = before;
 }
 
-// Takes the gate in its turn within timeout_ms; false when the time ran out.
-bool take(Gate& g, uint32_t timeout_ms)
+// With the lock held: takes the gate for this thread in its turn within
+// timeout_ms; false when the time ran out.
+bool take(Gate& g, std::unique_lock<std::mutex>& held, uint32_t timeout_ms)
 {
-    std::unique_lock<std::mutex> held(g.lock);
+    const std::thread::id me = std::this_thread::get_id();
     if (!g.held) {
         g.held = true;
+        g.holder = me;
         return true;
     }
-    Waiter me;
-    enqueue(g, me);
+    Waiter w{me};
+    enqueue(g, w);
     const plat::deadline until(timeout_ms);
-    while (!me.granted) {
+    while (!w.granted) {
         const uint32_t slice = until.slice();
         if (slice == 0)
             break;
@@ -80,26 +84,19 @@ bool take(Gate& g, uint32_t timeout_ms)
         else
             g.handed.wait_for(held, std::chrono::milliseconds(slice));
     }
-    if (!me.granted)
-        unlink(g, me);
-    return me.granted;
+    if (!w.granted)
+        unlink(g, w);
+    return w.granted;
 }
 
-void give(Gate& g)
+// What the calling thread is to the gate.
+enum class role { none, holder, sealer };
+
+role role_of_caller(const Gate& g)
 {
-    {
-        std::lock_guard<std::mutex> held(g.lock);
-        Waiter* next = g.first;
-        if (next == nullptr) {
-            g.held = false;
-            return;
-        }
-        g.first = next->next;
-        if (g.last == next)
-            g.last = nullptr;
-        next->granted = true;
-    }
-    g.handed.notify_all();
+    if (!g.held || g.holder != std::this_thread::get_id())
+        return role::none;
+    return g.sealed ? role::sealer : role::holder;
 }
 
 } // namespace
@@ -120,16 +117,16 @@ bool GateSeal()
 {
     if (hGate == nullptr)
         return false;
-    if (tRole != role::none || take(*hGate, timeout_ms(timeout::gate_wait))) {
-        tRole = role::sealer;
-        return true;
-    }
-    return false;
+    std::unique_lock<std::mutex> held(hGate->lock);
+    if (role_of_caller(*hGate) == role::none && !take(*hGate, held, timeout_ms(timeout::gate_wait)))
+        return false;
+    hGate->sealed = true;
+    return true;
 }
 
 bool GateEnter(uint32_t caller, const char* function)
 {
-    if ((caller & 0xFFFFu) >= nested_call || tRole == role::sealer) {
+    if ((caller & 0xFFFFu) >= nested_call) {
         ++dwNestedCalls;
         return true;
     }
@@ -137,16 +134,23 @@ bool GateEnter(uint32_t caller, const char* function)
         ReportError(loc_gate_missing, VADIRU_ERR_NOT_ATTACHED, function);
         return false;
     }
-    if (tRole == role::holder) {
+    std::unique_lock<std::mutex> held(hGate->lock);
+    switch (role_of_caller(*hGate)) {
+    case role::sealer: // the process's last calls, refused by their state checks
+        ++dwNestedCalls;
+        return true;
+    case role::holder:
+        held.unlock();
         ReportError(loc_gate_reentered, VADIRU_ERR_REENTERED, function);
         return false;
+    case role::none:
+        break;
     }
-    if (!take(*hGate, timeout_ms(timeout::gate_wait))) {
-        ReportError(loc_gate_busy, VADIRU_ERR_BUSY, function);
-        return false;
-    }
-    tRole = role::holder;
-    return true;
+    if (take(*hGate, held, timeout_ms(timeout::gate_wait)))
+        return true;
+    held.unlock();
+    ReportError(loc_gate_busy, VADIRU_ERR_BUSY, function);
+    return false;
 }
 
 // From a thread that does not hold the gate this does nothing.
@@ -156,8 +160,23 @@ void GateLeave()
         --dwNestedCalls;
         return;
     }
-    if (tRole == role::none)
-        return;
-    tRole = role::none;
-    give(*hGate);
+    Gate& g = *hGate;
+    {
+        std::lock_guard<std::mutex> held(g.lock);
+        if (role_of_caller(g) == role::none)
+            return;
+        g.sealed = false;
+        Waiter* next = g.first;
+        if (next == nullptr) {
+            g.held = false;
+            g.holder = {};
+            return;
+        }
+        g.first = next->next;
+        if (g.last == next)
+            g.last = nullptr;
+        g.holder = next->thread;
+        next->granted = true;
+    }
+    g.handed.notify_all();
 }

@@ -100,18 +100,19 @@ std::atomic<uint32_t> g_event_reaction{0};
 std::atomic<uint32_t> g_capture_reaction{0};
 std::atomic<uint32_t> g_progress_refusals{0};
 
-void block_briefly()
+// Blocks briefly when chosen to; true when the callback is to call back in.
+bool react(const std::atomic<uint32_t>& chosen, bool may_call_in)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const reaction r = static_cast<reaction>(chosen.load());
+    if (r == reaction::block)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    return r == reaction::call_in && may_call_in;
 }
 
 // Inside Prepare: every gated call is refused, the ungated ones answer.
 void VADIRU_CALL on_progress(uint32_t, uint32_t)
 {
-    const reaction r = static_cast<reaction>(g_progress_reaction.load());
-    if (r == reaction::block)
-        block_briefly();
-    if (r != reaction::call_in)
+    if (!react(g_progress_reaction, true))
         return;
     const uint16_t me = g_caller;
     PlayStatus status{};
@@ -130,10 +131,7 @@ void VADIRU_CALL on_progress(uint32_t, uint32_t)
 // On the event thread: calls in as any host thread may.
 void VADIRU_CALL on_event(uint32_t, uint32_t)
 {
-    const reaction r = static_cast<reaction>(g_event_reaction.load());
-    if (r == reaction::block)
-        block_briefly();
-    if (r != reaction::call_in || run.skips("callback-calls-in"))
+    if (!react(g_event_reaction, !run.skips("callback-calls-in")))
         return;
     PlayPos pos{0, POS_UNIT_FRAMES, 0};
     zkAVIPlay_GetPosition(g_caller, &pos);
@@ -143,10 +141,7 @@ void VADIRU_CALL on_event(uint32_t, uint32_t)
 
 void VADIRU_CALL on_capture(uint32_t, uint32_t)
 {
-    const reaction r = static_cast<reaction>(g_capture_reaction.load());
-    if (r == reaction::block)
-        block_briefly();
-    if (r != reaction::call_in || run.skips("callback-calls-in"))
+    if (!react(g_capture_reaction, !run.skips("callback-calls-in")))
         return;
     CapStatus status{};
     status.cbSize = sizeof status;
