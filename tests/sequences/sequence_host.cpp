@@ -58,7 +58,8 @@ struct Run {
     std::set<std::string> skipped;
     bool skips(const char* name) const { return skipped.count(name) != 0; }
 };
-Run run;
+// Never destroyed: event deliveries may still ask it while the process ends.
+Run& run = *new Run;
 
 std::string in_dir(const char* name)
 {
@@ -465,12 +466,16 @@ void end_everything()
         fail("ending: GoodBye failed");
 }
 
+// The files the process has open, where the system shows them (Linux; on
+// Windows, also under Wine, the board's count stands alone).
 size_t open_descriptors()
 {
     const fs::path fds = "/proc/self/fd";
     std::error_code ec;
+    if constexpr (fs::path::preferred_separator != '/')
+        return 0;
     if (!fs::exists(fds, ec))
-        return 0; // no such view here (Windows): the board's count stands alone
+        return 0;
     return static_cast<size_t>(std::distance(fs::directory_iterator(fds, ec), fs::directory_iterator()));
 }
 
