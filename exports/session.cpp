@@ -37,12 +37,12 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_Open(uint32_t caller)
 extern "C" uint32_t VADIRU_CALL zkAVIPlay_Close(uint32_t caller)
 {
     GateHold gate(caller, "Close");
-    if (gate.entered())
-        WaitPlaybackEnded();
-    if (!gate.entered() || !StateAllows({{need::initialised, 115}, {need::open, 116}}))
+    if (!gate.entered() || !WaitPlaybackEnded() || !StateAllows({{need::initialised, 115}, {need::open, 116}}))
         return 0;
     if (bPrepared == 1)
         zkAVIPlay_Unprepare(caller + nested_call);
+    if (!PlaybackThreadGone())
+        return 0;
     ReleasePlayback(); // also when the list was never prepared
     bOpen = 0;
     mark_session_open(0);

@@ -8,6 +8,7 @@
 #include "frame/state.h"
 #include "media/play_list.h"
 #include "playback/engine_state.h"
+#include "playback/short_waits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +127,7 @@ void EngineTest::before_attach()
 void EngineTest::SetUp()
 {
     AttachedTest::SetUp();
+    shorten_engine_pauses();
     kdxsim_reset();
     clear_events();
     trace_dir_ = vadiru_test::scratch_dir("trace");
