@@ -10,7 +10,6 @@ enum class timeout : uint32_t {
     play_watchdog,      // playback ends when no frame is retired for 5 s
     play_drain,         // for the decoder to show its last frames: 5 s
     play_thread_end,    // Stop waits this long for the playback thread: 2 s
-    play_stop_drain,    // Stop lets the decoder show what it holds: 3 s
     capture_lock_wait,  // for the capture writer's queue lock: 5 s
     capture_frame_gap,  // capture ends when no frame comes for 2 s
     event_drain,        // detach waits this long for event callbacks still running: 5 s
