@@ -1,9 +1,9 @@
 // The transport loops of transport_host, a host of its own in a separate
 // process: a short run at the board's full speed (each Play after a stop
 // refills and cues the list at the library's own pace, about 0.25 s). A long
-// one takes
-// VADIRU_TRANSPORT_ITERATIONS, VADIRU_TRANSPORT_DELAY_MS (0 to it between
-// calls), VADIRU_TRANSPORT_SPEED (max or realtime) and VADIRU_TRANSPORT_SEED.
+// one takes VADIRU_TRANSPORT_ITERATIONS, VADIRU_TRANSPORT_DELAY_MS (0 to it
+// between calls), VADIRU_TRANSPORT_SPEED (max or realtime) and
+// VADIRU_TRANSPORT_SEED.
 #include "fixtures/avi_fixture.h"
 #include "fixtures/riff_bytes.h"
 #include "platform/harness.h"
