@@ -152,6 +152,15 @@ uint32_t end_thread_after_stop()
                         static_cast<unsigned long>(bound));
 }
 
+// A thread Stop gave up on is not waited for again while it still uses the
+// engine: the refusal comes at once. Past its last use it only has to return.
+uint32_t ending_bound()
+{
+    if (PlaybackAbandoned() && bThreadAlive.load(std::memory_order_acquire) != 0)
+        return 0;
+    return timeout_ms(timeout::play_thread_ending);
+}
+
 uint32_t refuse_lingering()
 {
     return ReportError(loc_thread_lingers, VADIRU_ERR_PLAYING, "the playback thread has not ended yet");
@@ -168,8 +177,7 @@ bool WaitPlaybackEnded()
 {
     if (hPlayThread == nullptr || bRunning)
         return true;
-    // One given up on is not waited for again: the refusal comes at once.
-    if (!thread_ended(PlaybackAbandoned() ? 0 : timeout_ms(timeout::play_thread_ending))) {
+    if (!thread_ended(ending_bound())) {
         refuse_lingering();
         return false;
     }
@@ -181,7 +189,7 @@ bool PlaybackThreadGone()
 {
     if (hPlayThread == nullptr)
         return true;
-    if (!thread_ended(0)) {
+    if (!thread_ended(bThreadAlive.load(std::memory_order_acquire) != 0 ? 0 : ending_bound())) {
         refuse_lingering();
         return false;
     }

@@ -223,8 +223,9 @@ TEST_F(PlaybackThread, AnEndingThreadThatDoesNotEndInTimeKeepsItsHandle)
     ASSERT_TRUE(wait_thread_gone());
     clear_events();
     ASSERT_EQ(zkAVIPlay_Play(1), 1u) << ErrorSnapshot().dwLocation;
+    // Each event comes on a thread of its own: the start may come last.
+    EXPECT_TRUE(wait_event(PLAYEV_STARTED));
     ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
-    EXPECT_EQ(count(PLAYEV_STARTED), 1u);
 }
 
 } // namespace
