@@ -224,6 +224,8 @@ void EngineTest::play_to_end(uint32_t limit_ms)
     ASSERT_TRUE(prepare());
     ASSERT_EQ(zkAVIPlay_Play(1), 1u) << ErrorSnapshot().dwLocation;
     ASSERT_TRUE(wait_event(PLAYEV_LISTEND, 1, limit_ms)) << "events so far: " << events().size();
+    // Each event comes on a thread of its own: the start may come after the end.
+    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
     ASSERT_TRUE(wait_thread_gone());
 }
 

@@ -228,5 +228,22 @@ TEST_F(PlaybackThread, AnEndingThreadThatDoesNotEndInTimeKeepsItsHandle)
     ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
 }
 
+// The host may ask StillPlaying from any thread, ungated, while Prepare
+// clears and sets the entries' busy flags (the sanitizer build sees a race).
+TEST_F(PlaybackThread, StillPlayingAnswersWhilePrepareRuns)
+{
+    ASSERT_TRUE(add({{small_clip("a", 10, 0)}, {small_clip("b", 10, 100)}}));
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        while (!done)
+            zkAVIPlay_StillPlaying();
+    });
+    const bool prepared = prepare();
+    done = true;
+    asker.join();
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(zkAVIPlay_StillPlaying(), 1u);
+}
+
 } // namespace
 } // namespace engine_test
