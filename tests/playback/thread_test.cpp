@@ -84,11 +84,11 @@ protected:
         EXPECT_NE(bThreadAlive.load(), 0u);
     }
     // Once the read returns, the thread releases what it held by itself.
-    void expect_released_by_the_thread()
+    void expect_released_by_the_thread(uint32_t ending = PLAYEV_STOPPED)
     {
         release_reads();
         ASSERT_TRUE(wait_thread_gone());
-        ASSERT_TRUE(wait_event(PLAYEV_STOPPED));
+        ASSERT_TRUE(wait_event(ending));
         EXPECT_EQ(dwResourceState.load() & ~uint32_t(res_video_index | res_audio_index), 0u);
         kdxsim_held held{};
         kdxsim_get_held(&held);
@@ -167,11 +167,12 @@ TEST_F(PlaybackThread, PauseDuringAStalledReadFailsWithinItsBound)
     EXPECT_EQ(dwResourceState.load(), 0u);
 }
 
-// Stop, and Unprepare and Close through it, wait their bound and no more;
-// the thread keeps its caches and files until the read returns.
+// Stop, and Unprepare, Close and SetPosition through it, wait their bound
+// and no more; the thread keeps its caches and files until the read returns.
 struct ending_call {
     const char* name;
     uint32_t (*call)();
+    uint32_t ending; // the event the thread ends with
 };
 
 class StalledEnding : public PlaybackThread, public ::testing::WithParamInterface<ending_call> {};
@@ -186,13 +187,19 @@ TEST_P(StalledEnding, ReturnsWithinItsBoundAndFreesNothingUnderTheThread)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(bRunning.load(), 0u);
     expect_refused_while_stalled();
-    expect_released_by_the_thread();
+    expect_released_by_the_thread(GetParam().ending);
 }
 
 const ending_call ending_calls[] = {
-    {"Stop", [] { return zkAVIPlay_Stop(1); }},
-    {"Unprepare", [] { return zkAVIPlay_Unprepare(1); }},
-    {"Close", [] { return zkAVIPlay_Close(1); }},
+    {"Stop", [] { return zkAVIPlay_Stop(1); }, PLAYEV_STOPPED},
+    {"Unprepare", [] { return zkAVIPlay_Unprepare(1); }, PLAYEV_STOPPED},
+    {"Close", [] { return zkAVIPlay_Close(1); }, PLAYEV_STOPPED},
+    {"SetPosition",
+     [] {
+         const PlayPos pos{0, POS_UNIT_FRAMES, 5};
+         return zkAVIPlay_SetPosition(1, &pos, 0);
+     },
+     PLAYEV_REPOSITIONED},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, StalledEnding, ::testing::ValuesIn(ending_calls),
