@@ -25,8 +25,6 @@ namespace {
 // Paths with a fault known and owned elsewhere, left out of `make test`
 // until it is mended (sequence_host --skip=NAME).
 const std::vector<std::string> known_faults = {
-    "pause",              // at the list's end leaves Play to resume a thread that has ended
-    "still-playing",      // races Prepare's plain store to the entry's busy flag
     "cap-set-properties", // changes the properties a running capture reads
     "cap-capture-result", // outside a preparation, leaks its array
 };
