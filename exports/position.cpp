@@ -18,6 +18,7 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_SetPosition(uint32_t caller, const Pla
         ReportError(152, VADIRU_ERR_POSITION_RANGE, nullptr);
         return 0;
     }
-    WaitPlaybackEnded();
+    if (!WaitPlaybackEnded())
+        return 0;
     return SetPositionInternal(copy.dwValue) == 0 ? 1 : 0;
 }

@@ -13,7 +13,7 @@ bool refuse(uint32_t loc, uint32_t err)
     return false;
 }
 
-// A Stop that had to terminate the thread released the list's resources
+// A playback thread that Stop gave up on released the list's resources
 // with the list still prepared: that list cannot play again.
 bool play_allowed()
 {
@@ -33,8 +33,7 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_Play(uint32_t caller)
     GateHold gate(caller, "Play");
     if (!gate.entered())
         return 0;
-    WaitPlaybackEnded();
-    if (!play_allowed())
+    if (!WaitPlaybackEnded() || !play_allowed())
         return 0;
     bInPlay = 1;
     const uint32_t failed = PlayStart();
@@ -49,8 +48,7 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_Pause(uint32_t caller)
         return 0;
     if (bPaused || bStopped || !bRunning)
         return refuse(138, VADIRU_ERR_NOT_PLAYING) ? 1 : 0;
-    PausePlayback();
-    return 1;
+    return PausePlayback() == 0 ? 1 : 0;
 }
 
 extern "C" uint32_t VADIRU_CALL zkAVIPlay_Stop(uint32_t caller)

@@ -10,10 +10,16 @@ enum class timeout : uint32_t {
     play_watchdog,      // playback ends when no frame is retired for 5 s
     play_drain,         // for the decoder to show its last frames: 5 s
     play_thread_end,    // Stop waits this long for the playback thread: 2 s
-    play_stop_drain,    // Stop lets the decoder show what it holds: 3 s
     capture_lock_wait,  // for the capture writer's queue lock: 5 s
     capture_frame_gap,  // capture ends when no frame comes for 2 s
     event_drain,        // detach waits this long for event callbacks still running: 5 s
+    play_park,          // Pause waits this long for the playback thread to park: 2 s
+    play_call_poll,     // the ending thread looks this often whether Play has returned: 100 ms
+    play_call_grace,    // and then waits this much more: 50 ms
+    cue_settle,         // the start-up display lets the board settle: 150 ms
+    still_settle,       // a still stays this long on screen before its stream stops: 80 ms
+    still_show,         // for the board to show a still, in polls of 10 ms: 1.49 s
+    play_thread_ending, // for a playback thread ending by itself: 30 s
     count
 };
 

@@ -49,7 +49,7 @@ void clear_run_state(PlayListEntry& e)
     e.pb.run.play.bRun = e.pb.run.read.bRun = 0;
     e.pb.video.pos.dwZ = e.pb.video.pos.dwA = 0;
     e.pb.audio.pos.dwZ = e.pb.audio.pos.dwA = 0;
-    e.pb.run.bBusy = 0;
+    std::atomic_ref<uint32_t>(e.pb.run.bBusy).store(0, std::memory_order_release); // StillPlaying reads it ungated
     e.pb.video.dwReadAlign = settings.UnbufferedRead ? UNBUFFERED_ALIGN : 1;
 }
 

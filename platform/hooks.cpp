@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -34,7 +35,56 @@ write_limits g_writes;
 std::string g_device_path;
 device_handler g_device_handler = nullptr;
 
+// Lock order: taken alone, never with g_lock; a blocked read gives it up
+// while it waits on released.
+struct read_stall {
+    std::mutex lock;
+    std::condition_variable released;
+    uint32_t calls = 0;
+    uint32_t nth = 0; // 0: none armed
+    bool holding = false;
+    uint32_t blocked = 0;
+};
+read_stall g_stall;
+std::atomic<bool> g_stall_armed{false};
+
+void stall_point()
+{
+    if (!g_stall_armed.load(std::memory_order_relaxed))
+        return;
+    std::unique_lock<std::mutex> hold(g_stall.lock);
+    if (g_stall.nth == 0 || ++g_stall.calls != g_stall.nth)
+        return;
+    ++g_stall.blocked;
+    g_stall.released.wait(hold, [] { return !g_stall.holding; });
+    --g_stall.blocked;
+}
+
 } // namespace
+
+void stall_read(uint32_t nth)
+{
+    std::lock_guard<std::mutex> hold(g_stall.lock);
+    g_stall.calls = 0;
+    g_stall.nth = nth;
+    g_stall.holding = true;
+    g_stall_armed = true;
+}
+
+void release_reads()
+{
+    std::lock_guard<std::mutex> hold(g_stall.lock);
+    g_stall.nth = 0;
+    g_stall.holding = false;
+    g_stall_armed = false;
+    g_stall.released.notify_all();
+}
+
+uint32_t stalled_reads()
+{
+    std::lock_guard<std::mutex> hold(g_stall.lock);
+    return g_stall.blocked;
+}
 
 void inject_failure(op o, uint32_t nth, bool from_then_on, uint32_t error)
 {
@@ -45,6 +95,7 @@ void inject_failure(op o, uint32_t nth, bool from_then_on, uint32_t error)
 
 void clear_failures()
 {
+    release_reads();
     std::lock_guard<std::mutex> hold(g_lock);
     g_failures = {};
     g_writes = {};
@@ -53,6 +104,8 @@ void clear_failures()
 
 bool should_fail(op o)
 {
+    if (o == op::file_read)
+        stall_point();
     if (!g_armed.load(std::memory_order_relaxed))
         return false;
     std::lock_guard<std::mutex> hold(g_lock);

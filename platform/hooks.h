@@ -45,6 +45,15 @@ void inject_disk_full(uint64_t bytes);
 // *error is then nonzero the write fails with it after writing them.
 uint32_t write_allowance(uint32_t count, uint32_t* error);
 
+// ---- stalled reads -------------------------------------------------------------
+// A disk that does not answer: the nth file_read (counting from 1 after this
+// call) blocks before it reads until release_reads (or clear_failures).
+
+void stall_read(uint32_t nth);
+void release_reads();
+// file_read calls blocked now.
+uint32_t stalled_reads();
+
 // ---- the clock ---------------------------------------------------------------
 // A clock that only the test moves: tick_count reads it, and every timed wait
 // and sleep measures its timeout on it (looking at it each millisecond), so a

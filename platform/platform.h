@@ -165,16 +165,18 @@ wait_result semaphore_wait(semaphore* s, uint32_t timeout_ms);
 void semaphore_close(semaphore* s);
 
 // ---- threads ----------------------------------------------------------------
-// Suspend and terminate follow Win32. On POSIX suspension is cooperative: the
-// thread parks at its next safe point (thread_safe_point, sleep_ms, the waits
-// on events and semaphores and thread_wait).
+// No thread is suspended from outside: a thread created suspended runs once
+// resumed, and a thread that must halt parks itself where it holds no lock.
+// Terminate follows Win32; on POSIX it abandons the thread, which parks for
+// good at its next safe point (thread_safe_point, sleep_ms, the waits on
+// events and semaphores and thread_wait).
 
 constexpr uint32_t still_active = 259;
 using thread_proc = uint32_t (*)(void* arg);
 
 struct thread;
 thread* thread_create(thread_proc proc, void* arg, bool suspended);
-bool thread_suspend(thread* t);
+// Starts a thread created suspended.
 bool thread_resume(thread* t);
 // The thread is abandoned; its exit code becomes exit_code.
 bool thread_terminate(thread* t, uint32_t exit_code);

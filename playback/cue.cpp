@@ -19,7 +19,6 @@
 namespace {
 
 constexpr uint16_t overlay_mode = 2;
-constexpr uint32_t cue_settle_ms = 150;
 
 constexpr uint32_t loc_no_item = 101;
 constexpr uint32_t loc_still_add = 103;
@@ -114,7 +113,7 @@ uint32_t CueFirstFrame()
     set_status(e);
     if (const uint32_t err = prefill(e))
         return err;
-    plat::sleep_ms(cue_settle_ms);
+    plat::sleep_ms(timeout_ms(timeout::cue_settle));
     if (plat::window_exists(playProperties.hWnd) && hOverlay == 0)
         plat::window_fill_black(playProperties.hWnd);
     return 0;

@@ -14,6 +14,7 @@
 #include "playback/events.h"
 #include "playback/release.h"
 #include "playback/ring.h"
+#include "playback/thread_park.h"
 
 #include <cstdlib>
 
@@ -34,8 +35,6 @@ constexpr uint32_t switch_refills = 5;
 constexpr uint32_t idle_pause_ms = 5;
 constexpr uint32_t switch_pause_ms = 1;
 constexpr uint32_t board_poll_ms = 10;
-constexpr uint32_t play_in_progress_poll_ms = 100;
-constexpr uint32_t play_in_progress_grace_ms = 50;
 
 constexpr uint32_t loc_add_frame = 173;
 constexpr uint32_t loc_decoder_init = 97;
@@ -223,8 +222,8 @@ void start_streams(bool resumes)
             bPlayError = 1;
     }
     SendEvent(resumes ? PLAYEV_RESUMED : PLAYEV_STARTED);
-    if (plat::window_exists(playProperties.hWnd) && hOverlay == 0)
-        plat::window_fill_black(playProperties.hWnd);
+    if (plat::window_exists(hPlayWindow) && hOverlay == 0)
+        plat::window_fill_black(hPlayWindow);
     dwLastFrameTick = plat::tick_count();
 }
 
@@ -234,8 +233,8 @@ void wait_for_play_call()
     if (!bInPlay)
         return;
     while (bInPlay)
-        plat::sleep_ms(play_in_progress_poll_ms);
-    plat::sleep_ms(play_in_progress_grace_ms);
+        plat::sleep_ms(timeout_ms(timeout::play_call_poll));
+    plat::sleep_ms(timeout_ms(timeout::play_call_grace));
 }
 
 void stop_board()
@@ -290,6 +289,9 @@ void end_thread()
     } else {
         SendEvent(bRepositioning ? PLAYEV_REPOSITIONED : PLAYEV_STOPPED);
     }
+    // Stop gave up waiting: nobody else may free what this thread used.
+    if (PlaybackFinishing())
+        ReleasePlayback();
     bThreadAlive.store(0, std::memory_order_release);
 }
 
@@ -336,7 +338,9 @@ uint32_t PlaybackThread(void* arg)
 {
     start_streams(arg != nullptr);
     while (bRunning && EntryBusy(PlayEntry())) {
-        plat::thread_safe_point();
+        PlaybackSafePoint();
+        if (!bRunning)
+            break;
         RetireAudio();
         retire_frames();
         follow_dropped();
@@ -348,6 +352,7 @@ uint32_t PlaybackThread(void* arg)
         }
     }
     end_thread();
+    PlaybackGone();
     return 0;
 }
 

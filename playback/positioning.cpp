@@ -36,9 +36,11 @@ uint32_t SetPositionInternal(uint32_t f)
 {
     if (!simply_stopped()) {
         bRepositioning = 1;
-        StopPlayback();
+        // A thread that did not end still uses the board and the buffers.
+        if (const uint32_t err = StopPlayback())
+            return err;
     }
-    // A playback that ended with its error event (or had to be terminated)
+    // A playback that ended with its error event (or that Stop gave up on)
     // released the caches and buffers the still would go through.
     if (!PlaybackResourcesHeld()) {
         const uint32_t cause = LastErrorCode();

@@ -7,7 +7,8 @@
 
 // List position f (below dwTotalFrames) as a clip and a frame in it. 0; or,
 // when the playback it stopped had ended with an error and released the
-// list, the error code it reported (nothing is shown then).
+// list, or did not end in time, the error code it reported (nothing is
+// shown and the position is left as it was then).
 uint32_t SetPositionInternal(uint32_t f);
 
 // Clip i and the frame r within its played range that list position f

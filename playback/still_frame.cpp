@@ -2,14 +2,15 @@
 
 #include "board/kdx.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 #include "platform/platform.h"
 #include "playback/engine_state.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr uint32_t still_polls = 149;
 constexpr uint32_t board_poll_ms = 10;
-constexpr uint32_t still_settle_ms = 80; // the still stays on screen once shown
 
 uint32_t fail(uint32_t loc)
 {
@@ -18,7 +19,8 @@ uint32_t fail(uint32_t loc)
 
 bool still_done(VideoBufferHeader& header)
 {
-    for (uint32_t i = 0; i < still_polls; ++i) {
+    const uint32_t polls = std::max<uint32_t>(timeout_ms(timeout::still_show) / board_poll_ms, 1);
+    for (uint32_t i = 0; i < polls; ++i) {
         plat::sleep_ms(board_poll_ms);
         kdx_UpdateBuffer(hDecoder, &header);
         if ((header.dwFlags & kdx_buffer_done) != 0)
@@ -39,7 +41,7 @@ uint32_t ShowStillFrame(VideoBufferHeader& header, const StillLocations& loc)
     ResourceSet(res_stream);
     if (!still_done(header))
         return fail(loc.late);
-    plat::sleep_ms(still_settle_ms);
+    plat::sleep_ms(timeout_ms(timeout::still_settle)); // the still stays on screen once shown
     if (kdx_Decoder_StreamStop(hDecoder) == 0)
         return fail(loc.stop);
     ResourceClear(res_stream);

@@ -14,24 +14,31 @@
 #include "playback/events.h"
 #include "playback/playback_thread.h"
 #include "playback/release.h"
+#include "playback/thread_park.h"
 
 namespace {
 
-constexpr uint32_t terminated_exit_code = 0xFFFFFFFF;
-// A thread ending by itself is bounded by its own waits (the end-of-list
-// drains, Play's return); this only keeps a broken board from hanging the host.
-constexpr uint32_t ending_wait_ms = 30000;
+constexpr uint32_t loc_thread_create = 346; // not in the location tables: codes of their own
+constexpr uint32_t loc_thread_lingers = 381;
+constexpr uint32_t loc_stop_wait = 382;
+constexpr uint32_t loc_pause_wait = 383;
+constexpr uint32_t loc_pause_at_end = 138;
 
-constexpr uint32_t board_poll_ms = 10;
-constexpr uint32_t loc_thread_create = 346; // not in the location tables: a code of its own
-
+// Only for a thread that has ended: a running one keeps its handle, so that
+// no second playback thread can start beside it.
 void close_thread_handle()
 {
     plat::thread_close(hPlayThread);
     hPlayThread = nullptr;
 }
 
-// Audio output first, then the decoder stream: the order they were stopped in reverse.
+bool thread_ended(uint32_t timeout_ms)
+{
+    return plat::thread_wait(hPlayThread, timeout_ms) == plat::wait_result::acquired;
+}
+
+// Audio output first, then the decoder stream: the order they were stopped
+// in reverse. The thread is parked meanwhile, in no board call.
 void restart_streams()
 {
     if (bAudio) {
@@ -46,13 +53,27 @@ void restart_streams()
         bPlayError = 1;
 }
 
+void stop_streams()
+{
+    if (bAudio) {
+        if (kdx_AudioPlay_Stop(hAudioOut) != 0)
+            ResourceClear(res_audio_started);
+        else
+            bPlayError = 1;
+    }
+    if (kdx_Decoder_StreamStop(hDecoder) != 0)
+        ResourceClear(res_stream);
+    else
+        bPlayError = 1;
+}
+
 uint32_t resume()
 {
     restart_streams();
     dwLastFrameTick = plat::tick_count();
     bPaused = 0;
     SendEvent(PLAYEV_RESUMED);
-    plat::thread_resume(hPlayThread);
+    UnparkPlayback();
     return 0;
 }
 
@@ -96,6 +117,8 @@ uint32_t restart()
 
 uint32_t start_thread()
 {
+    if (!ParkReady())
+        return ReportErrorF(loc_thread_create, VADIRU_ERR_SYSTEM, "%lu", static_cast<unsigned long>(plat::last_error()));
     bRunning = 1;
     bThreadAlive = 1;
     const uint32_t resumes = bRepositioning.exchange(0);
@@ -112,20 +135,35 @@ uint32_t start_thread()
     return 0;
 }
 
-// Waits for the thread after Stop cleared bRunning; one that does not end
-// is terminated and everything it may have held is released.
-void end_thread_after_stop()
+// Waits for the thread after Stop cleared bRunning. One that does not end in
+// time is left to end by itself: it releases what it held when it returns.
+uint32_t end_thread_after_stop()
 {
     if (hPlayThread == nullptr)
-        return;
-    if (plat::thread_exit_code(hPlayThread) == plat::still_active &&
-        plat::thread_wait(hPlayThread, timeout_ms(timeout::play_thread_end)) != plat::wait_result::acquired &&
-        bThreadAlive.load(std::memory_order_acquire) != 0) {
-        plat::thread_terminate(hPlayThread, terminated_exit_code);
-        bThreadAlive = 0;
-        ReleasePlayback();
+        return 0;
+    const uint32_t bound = timeout_ms(timeout::play_thread_end);
+    if (thread_ended(bound)) {
+        close_thread_handle();
+        return 0;
     }
-    close_thread_handle();
+    if (!AbandonPlayback())
+        return 0; // past its last use of the engine: it only has to return
+    return ReportErrorF(loc_stop_wait, VADIRU_ERR_SYSTEM, "the playback thread did not end within %lu ms",
+                        static_cast<unsigned long>(bound));
+}
+
+// A thread Stop gave up on is not waited for again while it still uses the
+// engine: the refusal comes at once. Past its last use it only has to return.
+uint32_t ending_bound()
+{
+    if (PlaybackAbandoned() && bThreadAlive.load(std::memory_order_acquire) != 0)
+        return 0;
+    return timeout_ms(timeout::play_thread_ending);
+}
+
+uint32_t refuse_lingering()
+{
+    return ReportError(loc_thread_lingers, VADIRU_ERR_PLAYING, "the playback thread has not ended yet");
 }
 
 } // namespace
@@ -135,12 +173,28 @@ bool PlaybackResourcesHeld()
     return ResourceHeld(res_caches) && ResourceHeld(res_decoder_open);
 }
 
-void WaitPlaybackEnded()
+bool WaitPlaybackEnded()
 {
     if (hPlayThread == nullptr || bRunning)
-        return;
-    plat::thread_wait(hPlayThread, ending_wait_ms);
+        return true;
+    if (!thread_ended(ending_bound())) {
+        refuse_lingering();
+        return false;
+    }
     close_thread_handle();
+    return true;
+}
+
+bool PlaybackThreadGone()
+{
+    if (hPlayThread == nullptr)
+        return true;
+    if (!thread_ended(bThreadAlive.load(std::memory_order_acquire) != 0 ? 0 : ending_bound())) {
+        refuse_lingering();
+        return false;
+    }
+    close_thread_handle();
+    return true;
 }
 
 uint32_t PlayStart()
@@ -155,15 +209,11 @@ uint32_t PlayStart()
     return start_thread();
 }
 
-void DrainDecoder()
+// Nothing plays: what the decoder and the audio output still hold is thrown
+// away, never played out.
+void EmptyDecoder()
 {
     DecoderInit();
-    kdx_Decoder_StreamStart(hDecoder);
-    if (bAudio)
-        kdx_AudioPlay_Start(hAudioOut);
-    const uint32_t start = plat::tick_count();
-    while (kdx_Decoder_StillPlaying(hDecoder) != 0 && plat::tick_count() - start < timeout_ms(timeout::play_stop_drain))
-        plat::sleep_ms(board_poll_ms);
     kdx_Decoder_StreamReset(hDecoder);
     kdx_Decoder_StreamStop(hDecoder);
     if (bAudio) {
@@ -172,38 +222,41 @@ void DrainDecoder()
     }
 }
 
-// The thread's teardown and the drain both address the decoder: the thread
-// ends first, then the drain runs, never both at once.
+// A paused thread is let go with its streams still stopped: it takes the
+// decoder down itself, and nothing it queued goes on air.
 uint32_t StopPlayback()
 {
     bStopped = 1;
     bRunning = 0;
-    if (bPaused) {
-        restart_streams();
-        plat::thread_resume(hPlayThread);
-        bPaused = 0;
-    }
-    end_thread_after_stop();
+    bPaused = 0;
+    UnparkPlayback();
+    if (const uint32_t err = end_thread_after_stop())
+        return err;
     if (ResourceHeld(res_decoder_open))
-        DrainDecoder();
+        EmptyDecoder();
     return 0;
 }
 
+// The thread parks first: the host's board calls never meet it inside one.
 uint32_t PausePlayback()
 {
     if (hPlayThread == nullptr)
-        return 0;
-    if (bAudio) {
-        if (kdx_AudioPlay_Stop(hAudioOut) != 0)
-            ResourceClear(res_audio_started);
-        else
-            bPlayError = 1;
+        return ReportError(loc_pause_at_end, VADIRU_ERR_NOT_PLAYING, nullptr);
+    // The last clip is over: the thread is on its way out.
+    if (!EntryBusy(PlayEntry()))
+        return ReportError(loc_pause_at_end, VADIRU_ERR_NOT_PLAYING, nullptr);
+    const uint32_t bound = timeout_ms(timeout::play_park);
+    switch (ParkPlayback(bound)) {
+    case park_result::ended:
+        return ReportError(loc_pause_at_end, VADIRU_ERR_NOT_PLAYING, nullptr);
+    case park_result::timed_out:
+        return ReportErrorF(loc_pause_wait, VADIRU_ERR_SYSTEM,
+                            "the playback thread did not reach a safe point within %lu ms",
+                            static_cast<unsigned long>(bound));
+    case park_result::parked:
+        break;
     }
-    if (kdx_Decoder_StreamStop(hDecoder) != 0)
-        ResourceClear(res_stream);
-    else
-        bPlayError = 1;
-    plat::thread_suspend(hPlayThread);
+    stop_streams();
     if (!bPlayError) {
         bPaused = 1;
         SendEvent(PLAYEV_PAUSED);
@@ -219,9 +272,12 @@ uint32_t StillPlaying()
     return EntryBusy(playList[index]);
 }
 
+// A thread that did not end keeps its place: it still moves it.
 uint32_t StopAndRewind()
 {
     const uint32_t r = StopPlayback();
+    if (r != 0)
+        return r;
     if (dwFileCount > 0)
         dwEntryFrame = playList[0].pb.video.idx.dwReqA;
     dwPlayEntry = 0;

@@ -8,16 +8,20 @@
 uint32_t PlayStart();
 uint32_t StopPlayback();
 uint32_t PausePlayback();
-// Lets the decoder show what it holds, then empties it.
-void DrainDecoder();
+// Throws away what the decoder and the audio output hold, without playing it.
+void EmptyDecoder();
 
-// True while the engine holds what a prepared list needs (a Stop that had
-// to terminate the playback thread released it under a set bPrepared).
+// True while the engine holds what a prepared list needs (a playback thread
+// that Stop gave up on releases it, with bPrepared left set).
 bool PlaybackResourcesHeld();
-// Waits for a playback thread that is ending by itself (end of list, error)
-// and closes its handle; Play, Prepare, positioning, Unprepare and Close
-// call it first, so that no release runs beside the thread's own.
-void WaitPlaybackEnded();
+// Waits (bounded) for a playback thread that is ending by itself (end of
+// list, error) and closes its handle; Play, Prepare, positioning, Unprepare
+// and Close call it first, so that no release runs beside the thread's own.
+// false, with a report, while the thread still runs: the call is refused.
+bool WaitPlaybackEnded();
+// As WaitPlaybackEnded, without waiting: for a call that would free what a
+// thread Stop gave up on may still use.
+bool PlaybackThreadGone();
 // zkAVIPlay_StillPlaying: the play entry's busy flag.
 uint32_t StillPlaying();
 // zkAVIPlay_Stop past its checks: stopped and back at the start. 0 = done.

@@ -1,10 +1,6 @@
 // Threads with Win32 control on top of std::thread.
 //
-// Suspension is cooperative: a suspended thread parks at its next safe point
-// (thread_safe_point, and inside sleep_ms and the waits of waits.h), and
-// thread_suspend returns once it is parked (at once when a thread suspends
-// itself). A thread busy
-// elsewhere, in a driver call or a file read, finishes that first.
+// A thread created suspended parks before its procedure until resumed.
 //
 // Termination abandons the thread: its exit code is set at once and its wait
 // ends, and the thread parks for good at its next safe point, touching nothing
@@ -33,7 +29,6 @@ struct thread_state {
     thread_proc proc = nullptr;
     void* arg = nullptr;
     uint32_t suspend_count = 0;
-    bool parked = false;
     bool finished = false;
     bool abandoned = false;
     uint32_t exit_code = still_active;
@@ -49,6 +44,8 @@ struct thread {
 namespace {
 
 struct waits {
+    // Lock order: innermost. Taken only inside the platform's thread, event,
+    // semaphore and sleep calls, and no other lock is taken while it is held.
     std::mutex lock;
     std::condition_variable changed;
 };
@@ -72,10 +69,7 @@ bool must_park(const thread_state& s)
 // returns.
 void park(thread_state& s, std::unique_lock<std::mutex>& lock)
 {
-    s.parked = true;
-    the_waits().changed.notify_all();
     the_waits().changed.wait(lock, [&] { return !must_park(s); });
-    s.parked = false;
 }
 
 void park_if_asked(std::unique_lock<std::mutex>& lock)
@@ -168,24 +162,6 @@ thread* thread_create(thread_proc proc, void* arg, bool suspended)
         return nullptr;
     }
     return t;
-}
-
-// A thread that has ended cannot be suspended (ESRCH).
-bool thread_suspend(thread* t)
-{
-    thread_state& s = *t->state;
-    std::unique_lock<std::mutex> lock = posix::lock_waits();
-    if (ended(s)) {
-        errno = ESRCH;
-        return false;
-    }
-    ++s.suspend_count;
-    posix::wake_waiters(); // from a sleep or a wait
-    if (&s == t_current)
-        park(s, lock);
-    else
-        the_waits().changed.wait(lock, [&] { return s.parked || ended(s); });
-    return true;
 }
 
 bool thread_resume(thread* t)

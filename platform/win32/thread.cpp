@@ -50,8 +50,6 @@ thread* thread_create(thread_proc proc, void* arg, bool suspended)
     return nullptr;
 }
 
-bool thread_suspend(thread* t) { return SuspendThread(t->handle) != static_cast<DWORD>(-1); }
-
 bool thread_resume(thread* t) { return ResumeThread(t->handle) != static_cast<DWORD>(-1); }
 
 bool thread_terminate(thread* t, uint32_t exit_code) { return TerminateThread(t->handle, exit_code) != FALSE; }
@@ -74,7 +72,7 @@ void thread_close(thread* t)
     delete t;
 }
 
-// Suspension is preemptive here: there is nothing to park at.
+// Termination is preemptive here: there is nothing to park at.
 void thread_safe_point() {}
 
 // Measured on tick_count, so a test's clock governs it.

@@ -1,4 +1,4 @@
-// Threads: exit codes, suspend and resume at safe points, termination, waits.
+// Threads: exit codes, a start held until resumed, termination, waits.
 #include "support/vadiru_test.h"
 
 #include <atomic>
@@ -11,7 +11,6 @@ namespace {
 struct worker {
     std::atomic<uint32_t> steps{0};
     std::atomic<bool> release{false};
-    plat::thread* self = nullptr;
 };
 
 // Counts its steps until released, with a safe point on each.
@@ -34,22 +33,6 @@ uint32_t spinning(void* arg)
     while (!w->release)
         ;
     return 5;
-}
-
-uint32_t sleeping_long(void* arg)
-{
-    plat::sleep_ms(600000);
-    ++static_cast<worker*>(arg)->steps;
-    return 0;
-}
-
-uint32_t suspending_itself(void* arg)
-{
-    auto* w = static_cast<worker*>(arg);
-    w->steps = 1;
-    plat::thread_suspend(w->self);
-    w->steps = 2;
-    return 0;
 }
 
 void wait_for_steps(const worker& w, uint32_t at_least)
@@ -93,56 +76,6 @@ TEST(Thread, CreatedSuspendedRunsOnlyAfterResume)
     wait_for_steps(w, 1);
     w.release = true;
     EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
-    plat::thread_close(t);
-}
-
-TEST(Thread, SuspendParksUntilResumedAsOftenAsSuspended)
-{
-    static worker w;
-    plat::thread* t = plat::thread_create(counting, &w, false);
-    ASSERT_NE(t, nullptr);
-    wait_for_steps(w, 1);
-    ASSERT_TRUE(plat::thread_suspend(t));
-    ASSERT_TRUE(plat::thread_suspend(t));
-    EXPECT_TRUE(stays_still(w));
-    plat::thread_resume(t);
-    EXPECT_TRUE(stays_still(w)) << "suspended twice, resumed once";
-    plat::thread_resume(t);
-    const uint32_t parked_at = w.steps;
-    wait_for_steps(w, parked_at + 1);
-    w.release = true;
-    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
-    EXPECT_EQ(plat::thread_exit_code(t), 7u);
-    plat::thread_close(t);
-}
-
-TEST(Thread, SuspendReachesAThreadInsideALongSleep)
-{
-    static worker w;
-    plat::thread* t = plat::thread_create(sleeping_long, &w, false);
-    ASSERT_NE(t, nullptr);
-    plat::sleep_ms(10);
-    EXPECT_TRUE(plat::thread_suspend(t));
-    EXPECT_TRUE(plat::thread_terminate(t, 0xFFFFFFFFu));
-    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
-    EXPECT_EQ(plat::thread_exit_code(t), 0xFFFFFFFFu);
-    EXPECT_EQ(w.steps, 0u);
-    plat::thread_close(t);
-}
-
-TEST(Thread, ASuspendedThreadMaySuspendItself)
-{
-    static worker w;
-    plat::thread* t = plat::thread_create(suspending_itself, &w, true);
-    ASSERT_NE(t, nullptr);
-    w.self = t;
-    plat::thread_resume(t);
-    wait_for_steps(w, 1);
-    plat::sleep_ms(50);
-    EXPECT_EQ(w.steps, 1u);
-    plat::thread_resume(t);
-    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
-    EXPECT_EQ(w.steps, 2u);
     plat::thread_close(t);
 }
 

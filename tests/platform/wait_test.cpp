@@ -105,42 +105,6 @@ TEST(Semaphore, CreationChecksItsCounts)
     EXPECT_EQ(plat::semaphore_create(0, 0x80000000u), nullptr);
 }
 
-// Suspended while it waits, a thread takes nothing until resumed (on POSIX
-// the wait is where it parks).
-struct event_taker {
-    plat::event* e = plat::event_create(false, false);
-    std::atomic<uint32_t> taken{0};
-};
-
-uint32_t take_events(void* arg)
-{
-    auto* t = static_cast<event_taker*>(arg);
-    while (plat::event_wait(t->e, plat::wait_forever) == wait_result::acquired)
-        ++t->taken;
-    return 0;
-}
-
-TEST(Wait, ASuspendedWaiterTakesNothingUntilResumed)
-{
-    static event_taker taker;
-    plat::thread* t = plat::thread_create(take_events, &taker, false);
-    ASSERT_NE(t, nullptr);
-    plat::event_set(taker.e);
-    while (taker.taken < 1)
-        std::this_thread::yield();
-    ASSERT_TRUE(plat::thread_suspend(t));
-    plat::event_set(taker.e);
-    EXPECT_EQ(plat::event_wait(taker.e, 0), wait_result::acquired) << "the suspended thread took it";
-    plat::event_set(taker.e);
-    EXPECT_TRUE(plat::thread_resume(t));
-    while (taker.taken < 2)
-        std::this_thread::yield();
-    EXPECT_TRUE(plat::thread_terminate(t, 0xFFFFFFFFu));
-    EXPECT_EQ(plat::thread_wait(t, plat::wait_forever), wait_result::acquired);
-    EXPECT_EQ(plat::thread_exit_code(t), 0xFFFFFFFFu);
-    plat::thread_close(t);
-}
-
 // ---- the test clock -----------------------------------------------------------
 
 class TestClock : public ::testing::Test {

@@ -1,6 +1,5 @@
 // Failures during playback end it with the error event, after everything
-// has been released and the list emptied; a Stop that has to terminate the
-// thread leaves a list that refuses to play again.
+// has been released and the list emptied.
 #include "playback/engine_harness.h"
 
 #include "board/sim/kdxsim.h"
@@ -102,25 +101,22 @@ TEST_F(PlaybackError, AReadErrorInTheMiddleOfAClipEndsPlayback)
     EXPECT_EQ(ErrorSnapshot().dwError, uint32_t(VADIRU_ERR_FILE_READ));
 }
 
-// The thread is parked for good by Pause; Stop then has to terminate it.
-TEST_F(PlaybackError, AfterStopTerminatedTheThreadPlayIsRefusedAsNotPrepared)
+// Pause could not stop the streams: the thread stays parked, the state does
+// not become paused, and Stop lets the thread end by itself.
+TEST_F(PlaybackError, AfterAPauseThatCouldNotStopTheStreamsStopEndsTheThread)
 {
-    set_timeout(timeout::play_thread_end, 100);
     sim("KDXSIM_SPEED", "realtime");
     ASSERT_TRUE(add({{small_clip("a", 250, 0)}}));
     ASSERT_TRUE(prepare());
     ASSERT_EQ(zkAVIPlay_Play(1), 1u);
     ASSERT_TRUE(wait_event(PLAYEV_STARTED));
-    // Pause that keeps the thread parked: the stream cannot be stopped.
     sim("KDXSIM_FAIL", "kdx_Decoder_StreamStop:1+,kdx_Decoder_StreamStart:1+,kdx_AudioPlay_Start:1+");
     ASSERT_EQ(zkAVIPlay_Pause(1), 1u);
     EXPECT_EQ(bPaused.load(), 0u);
-    ASSERT_EQ(zkAVIPlay_Stop(1), 1u);
-    EXPECT_EQ(dwResourceState.load(), 0u);
-    EXPECT_EQ(bPrepared, 1u);
-    EXPECT_EQ(zkAVIPlay_Play(1), 0u);
-    EXPECT_EQ(ErrorSnapshot().dwLocation, 132u);
-    EXPECT_EQ(ErrorSnapshot().dwError, uint32_t(VADIRU_ERR_NOT_PREPARED));
+    ASSERT_EQ(zkAVIPlay_Stop(1), 1u) << ErrorSnapshot().dwLocation;
+    EXPECT_EQ(bThreadAlive.load(), 0u);
+    EXPECT_TRUE(wait_event(PLAYEV_ERROR));
+    expect_released();
 }
 
 TEST_F(PlaybackError, APlaybackThreadThatCannotBeCreatedFailsPlayWithAReport)

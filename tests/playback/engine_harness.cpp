@@ -8,6 +8,7 @@
 #include "frame/state.h"
 #include "media/play_list.h"
 #include "playback/engine_state.h"
+#include "playback/short_waits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +127,7 @@ void EngineTest::before_attach()
 void EngineTest::SetUp()
 {
     AttachedTest::SetUp();
+    shorten_engine_pauses();
     kdxsim_reset();
     clear_events();
     trace_dir_ = vadiru_test::scratch_dir("trace");
@@ -222,6 +224,8 @@ void EngineTest::play_to_end(uint32_t limit_ms)
     ASSERT_TRUE(prepare());
     ASSERT_EQ(zkAVIPlay_Play(1), 1u) << ErrorSnapshot().dwLocation;
     ASSERT_TRUE(wait_event(PLAYEV_LISTEND, 1, limit_ms)) << "events so far: " << events().size();
+    // Each event comes on a thread of its own: the start may come after the end.
+    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
     ASSERT_TRUE(wait_thread_gone());
 }
 

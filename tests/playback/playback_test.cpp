@@ -5,6 +5,7 @@
 #include "frame/memory.h"
 #include "frame/state.h"
 #include "playback/engine_state.h"
+#include "playback/short_waits.h"
 
 #include <fstream>
 
@@ -24,6 +25,7 @@ void PlaybackTest::before_attach()
 void PlaybackTest::SetUp()
 {
     AttachedTest::SetUp();
+    engine_test::shorten_engine_pauses();
     blocks_at_attach_ = MemBlocksHeld();
     ASSERT_EQ(dwAttachStatus, attach_ok);
     ASSERT_NE(zkAVIPlay_Init(0, 0), 0);

@@ -102,25 +102,26 @@ TEST_F(PositionEvents, StopAfterPositioningReturnsToTheStart)
     EXPECT_EQ(position(), 0u);
 }
 
-// The playback ends with its error event while positioning stops it (the
-// streams cannot be started again to let the parked thread finish): the
-// list is released and no still is shown from the released buffers.
-TEST_F(PositionEvents, APlaybackEndingInErrorWhilePositionedShowsNothing)
+// Positioning a paused playback lets the parked thread end with its streams
+// still stopped: nothing it had queued goes on air, even when the still
+// cannot be shown (the stream refuses to start).
+TEST_F(PositionEvents, PositioningAPausedPlaybackPutsNothingQueuedOnAir)
 {
     add_long();
     play_started();
     ASSERT_EQ(zkAVIPlay_Pause(1), 1u);
     sim("KDXSIM_FAIL", "kdx_Decoder_StreamStart:1+,kdx_AudioPlay_Start:1+");
     const size_t before = frame_mark();
-    EXPECT_EQ(set_position(POS_UNIT_FRAMES, 100), 0u);
-    EXPECT_EQ(ErrorSnapshot().dwLocation, 159u);
-    EXPECT_EQ(ErrorSnapshot().dwError, uint32_t(VADIRU_ERR_NOT_PREPARED));
-    EXPECT_TRUE(wait_event(PLAYEV_ERROR));
-    EXPECT_EQ(count(PLAYEV_REPOSITIONED), 0u);
-    EXPECT_EQ(still_since(before), "");
-    EXPECT_EQ(dwResourceState.load(), 0u);
-    sim("KDXSIM_FAIL", nullptr);
-    EXPECT_EQ(zkAVIPlay_Play(1), 0u);
+    const size_t sound = audio_mark();
+    EXPECT_EQ(set_position(POS_UNIT_FRAMES, 100), 1u);
+    EXPECT_EQ(ErrorSnapshot().dwLocation, 166u);
+    EXPECT_TRUE(wait_event(PLAYEV_REPOSITIONED));
+    EXPECT_EQ(count(PLAYEV_ERROR), 0u);
+    const auto lines = trace_lines("frames.txt");
+    EXPECT_EQ(std::count_if(lines.begin() + static_cast<ptrdiff_t>(before), lines.end(),
+                            [](const std::string& l) { return l.starts_with("F "); }),
+              0);
+    EXPECT_EQ(audio_mark(), sound);
 }
 
 } // namespace

@@ -71,6 +71,17 @@ std::vector<uint8_t> PositionTest::audio_since(size_t mark) const
     return all;
 }
 
+std::vector<std::string> PositionTest::shown_since(size_t mark) const
+{
+    const auto lines = trace_lines("frames.txt");
+    std::vector<std::string> shown;
+    for (size_t i = mark; i < lines.size(); ++i) {
+        if (lines[i].starts_with("F "))
+            shown.push_back(lines[i].substr(2));
+    }
+    return shown;
+}
+
 std::vector<std::string> PositionTest::frames_from(uint32_t f) const
 {
     auto all = expected_frames();

@@ -42,6 +42,8 @@ protected:
     // stopped after it; empty when none.
     std::string still_since(size_t mark) const;
     std::vector<uint8_t> audio_since(size_t mark) const;
+    // Every frame shown after mark ("md5 length"), in order.
+    std::vector<std::string> shown_since(size_t mark) const;
     // What the list shows and plays from list position f to its end.
     std::vector<std::string> frames_from(uint32_t f) const;
     std::vector<uint8_t> audio_from(uint32_t f) const;

@@ -79,9 +79,13 @@ TEST_P(PositionPlay, ShowsTheStillThenPlaysFromThereToTheEnd)
     const auto expected = frames_from(c.list_frame);
     ASSERT_FALSE(expected.empty());
 
+    // Of what the cue queued at Prepare, nothing goes on air: only the still.
     const size_t before = frame_mark();
+    const size_t audio_before = audio_mark();
     ASSERT_EQ(set_position(c.unit, c.value), 1u) << ErrorSnapshot().dwLocation;
     EXPECT_EQ(still_since(before), expected.front());
+    EXPECT_EQ(shown_since(before), std::vector<std::string>{expected.front()});
+    EXPECT_EQ(audio_mark(), audio_before);
     EXPECT_EQ(position(), c.list_frame);
 
     const size_t frames_at = frame_mark();

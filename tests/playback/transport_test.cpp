@@ -56,6 +56,8 @@ TEST_F(Transport, AListPlayedToItsEndRaisesStartedClipDoneForEachClipAndListEnd)
     ASSERT_EQ(zkAVIPlay_Play(1), 1u);
     ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
     ASSERT_TRUE(wait_event(PLAYEV_CLIPDONE, 3));
+    // Each event comes on a thread of its own: the start may come last.
+    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
     ASSERT_TRUE(wait_thread_gone());
     EXPECT_EQ(count(PLAYEV_STARTED), 1u);
     EXPECT_EQ(count(PLAYEV_CLIPDONE), 3u);
@@ -73,6 +75,7 @@ TEST_F(Transport, PlayAfterTheEndStartsAgainFromTheFirstFrame)
     clear_events();
     ASSERT_EQ(zkAVIPlay_Play(1), 1u) << ErrorSnapshot().dwLocation;
     ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
+    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
     ASSERT_TRUE(wait_thread_gone());
     EXPECT_EQ(count(PLAYEV_STARTED), 1u);
     // The trace: the still and the first run, then the second cue and run.

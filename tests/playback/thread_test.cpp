@@ -1,0 +1,256 @@
+// The playback thread from the host's side: Pause parks it at a safe point,
+// Pause at the end of the list changes nothing, and a thread held up in a
+// read beyond the host's bound keeps what it uses until it returns, while
+// every call that would start, prepare or free again is refused.
+#include "playback/engine_harness.h"
+
+#include "board/sim/kdxsim.h"
+#include "frame/errors.h"
+#include "frame/state.h"
+#include "frame/timeouts.h"
+#include "media/play_list.h"
+#include "platform/hooks.h"
+#include "playback/engine_state.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace engine_test {
+namespace {
+
+using plat::hooks::release_reads;
+using plat::hooks::stall_read;
+using plat::hooks::stalled_reads;
+
+constexpr uint32_t short_bound_ms = 50;
+
+class PlaybackThread : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        bInPlay = 0;
+        plat::hooks::clear_failures();
+        set_timeout(timeout::play_thread_end, 2000);
+        set_timeout(timeout::play_park, 2000);
+        set_timeout(timeout::play_thread_ending, 30000);
+        EngineTest::TearDown();
+    }
+    static uint32_t count(uint32_t code)
+    {
+        const auto seen = events();
+        return static_cast<uint32_t>(std::count(seen.begin(), seen.end(), code));
+    }
+    static void expect_report(uint32_t location, uint32_t error)
+    {
+        EXPECT_EQ(ErrorSnapshot().dwLocation, location);
+        EXPECT_EQ(ErrorSnapshot().dwError, error);
+    }
+    // A clip larger than the AVI cache: the reader reads while it plays.
+    void play_big()
+    {
+        ASSERT_TRUE(add({{small_clip("big", 700, 0)}}));
+        ASSERT_TRUE(prepare());
+        ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+        ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    }
+    // The playback thread blocked inside a file read.
+    static void stall_next_read()
+    {
+        stall_read(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (stalled_reads() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(stalled_reads(), 1u) << "the reader never read";
+    }
+    // Nothing was released under the stalled thread, and calls that would
+    // start, prepare or free again are refused; the ungated queries answer.
+    static void expect_refused_while_stalled()
+    {
+        EXPECT_NE(dwResourceState.load() & res_caches, 0u);
+        for (auto call : {+[] { return zkAVIPlay_Play(1); }, +[] { return zkAVIPlay_Prepare(1); },
+                          +[] { return zkAVIPlay_Unprepare(1); }, +[] { return zkAVIPlay_Close(1); }}) {
+            EXPECT_EQ(call(), 0u);
+            EXPECT_EQ(ErrorSnapshot().dwLocation, 381u);
+            EXPECT_EQ(ErrorSnapshot().dwError, uint32_t(VADIRU_ERR_PLAYING));
+        }
+        PlayPos pos{0, POS_UNIT_FRAMES, 0};
+        EXPECT_EQ(zkAVIPlay_SetPosition(1, &pos, 0), 0u);
+        EXPECT_EQ(ErrorSnapshot().dwLocation, 381u);
+        EXPECT_EQ(zkAVIPlay_StillPlaying(), 1u);
+        PlayStatus status{};
+        EXPECT_EQ(zkAVIPlay_GetStatus(1, &status), 1u);
+        EXPECT_NE(bThreadAlive.load(), 0u);
+    }
+    // Once the read returns, the thread releases what it held by itself.
+    void expect_released_by_the_thread(uint32_t ending = PLAYEV_STOPPED)
+    {
+        release_reads();
+        ASSERT_TRUE(wait_thread_gone());
+        ASSERT_TRUE(wait_event(ending));
+        EXPECT_EQ(dwResourceState.load() & ~uint32_t(res_video_index | res_audio_index), 0u);
+        kdxsim_held held{};
+        kdxsim_get_held(&held);
+        EXPECT_EQ(held.decoder_open, 0u);
+        EXPECT_EQ(held.decoder_registrations, 0u);
+        EXPECT_EQ(zkAVIPlay_Play(1), 0u);
+        expect_report(132, VADIRU_ERR_NOT_PREPARED);
+        EXPECT_EQ(zkAVIPlay_Unprepare(1), 1u) << ErrorSnapshot().dwLocation;
+        EXPECT_EQ(dwResourceState.load(), 0u);
+    }
+};
+
+// Pause finds the list playing, and the thread ends (here: its read fails)
+// while Pause waits for it to park: Pause fails with a report and sends no
+// event, and the next Play finds the ended playback, not a stale thread.
+TEST_F(PlaybackThread, PauseWhileTheThreadEndsFailsWithAReportAndNoEvent)
+{
+    play_big();
+    stall_next_read();
+    std::atomic<bool> pausing{false};
+    std::thread ender([&] {
+        while (!pausing)
+            std::this_thread::yield();
+        plat::hooks::inject_failure(plat::hooks::op::file_read, 1, true, 5);
+        release_reads();
+    });
+    pausing = true;
+    EXPECT_EQ(zkAVIPlay_Pause(1), 0u);
+    ender.join();
+    expect_report(138, VADIRU_ERR_NOT_PLAYING);
+    ASSERT_TRUE(wait_event(PLAYEV_ERROR));
+    ASSERT_TRUE(wait_thread_gone());
+    EXPECT_EQ(count(PLAYEV_PAUSED), 0u);
+    EXPECT_EQ(bPaused.load(), 0u);
+    plat::hooks::clear_failures();
+    EXPECT_EQ(zkAVIPlay_Play(1), 0u);
+    expect_report(132, VADIRU_ERR_NOT_PREPARED);
+}
+
+TEST_F(PlaybackThread, PauseParksTheThreadWhereItCallsNoBoardFunction)
+{
+    sim("KDXSIM_SPEED", "realtime");
+    ASSERT_TRUE(add({{small_clip("long", 250, 0)}}));
+    ASSERT_TRUE(prepare());
+    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    ASSERT_EQ(zkAVIPlay_Pause(1), 1u) << ErrorSnapshot().dwLocation;
+    kdxsim_counters before{};
+    kdxsim_get_counters(&before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kdxsim_counters after{};
+    kdxsim_get_counters(&after);
+    EXPECT_EQ(after.calls, before.calls);
+    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+    ASSERT_TRUE(wait_event(PLAYEV_RESUMED));
+    ASSERT_EQ(zkAVIPlay_Stop(1), 1u);
+    ASSERT_TRUE(wait_event(PLAYEV_STOPPED));
+}
+
+// A read that does not come back: Pause gives up within its bound, with a
+// report, and the playback goes on once the read returns.
+TEST_F(PlaybackThread, PauseDuringAStalledReadFailsWithinItsBound)
+{
+    set_timeout(timeout::play_park, short_bound_ms);
+    play_big();
+    stall_next_read();
+    EXPECT_EQ(zkAVIPlay_Pause(1), 0u);
+    expect_report(383, VADIRU_ERR_SYSTEM);
+    EXPECT_EQ(bPaused.load(), 0u);
+    EXPECT_EQ(count(PLAYEV_PAUSED), 0u);
+    release_reads();
+    set_timeout(timeout::play_park, 2000);
+    ASSERT_EQ(zkAVIPlay_Stop(1), 1u) << ErrorSnapshot().dwLocation;
+    ASSERT_TRUE(wait_event(PLAYEV_STOPPED));
+    EXPECT_EQ(zkAVIPlay_Unprepare(1), 1u);
+    EXPECT_EQ(dwResourceState.load(), 0u);
+}
+
+// Stop, and Unprepare, Close and SetPosition through it, wait their bound
+// and no more; the thread keeps its caches and files until the read returns.
+struct ending_call {
+    const char* name;
+    uint32_t (*call)();
+    uint32_t ending; // the event the thread ends with
+};
+
+class StalledEnding : public PlaybackThread, public ::testing::WithParamInterface<ending_call> {};
+
+TEST_P(StalledEnding, ReturnsWithinItsBoundAndFreesNothingUnderTheThread)
+{
+    set_timeout(timeout::play_thread_end, short_bound_ms);
+    play_big();
+    stall_next_read();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(GetParam().call(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(bRunning.load(), 0u);
+    expect_refused_while_stalled();
+    expect_released_by_the_thread(GetParam().ending);
+}
+
+const ending_call ending_calls[] = {
+    {"Stop", [] { return zkAVIPlay_Stop(1); }, PLAYEV_STOPPED},
+    {"Unprepare", [] { return zkAVIPlay_Unprepare(1); }, PLAYEV_STOPPED},
+    {"Close", [] { return zkAVIPlay_Close(1); }, PLAYEV_STOPPED},
+    {"SetPosition",
+     [] {
+         const PlayPos pos{0, POS_UNIT_FRAMES, 5};
+         return zkAVIPlay_SetPosition(1, &pos, 0);
+     },
+     PLAYEV_REPOSITIONED},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, StalledEnding, ::testing::ValuesIn(ending_calls),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A thread ending by itself at the end of the list, held up there longer
+// than the wait for an ending thread (by a Play the test marks as still
+// running), keeps its handle: Play is refused instead of starting a second
+// thread over the same state.
+TEST_F(PlaybackThread, AnEndingThreadThatDoesNotEndInTimeKeepsItsHandle)
+{
+    set_timeout(timeout::play_thread_ending, short_bound_ms);
+    ASSERT_TRUE(add({{small_clip("a", 10, 0)}}));
+    ASSERT_TRUE(prepare());
+    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+    bInPlay = 1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (bRunning.load() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    plat::thread* const handle = hPlayThread;
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(zkAVIPlay_Play(1), 0u);
+    expect_report(381, VADIRU_ERR_PLAYING);
+    EXPECT_EQ(hPlayThread, handle);
+    EXPECT_NE(bThreadAlive.load(), 0u);
+    bInPlay = 0;
+    ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
+    ASSERT_TRUE(wait_thread_gone());
+    clear_events();
+    ASSERT_EQ(zkAVIPlay_Play(1), 1u) << ErrorSnapshot().dwLocation;
+    // Each event comes on a thread of its own: the start may come last.
+    EXPECT_TRUE(wait_event(PLAYEV_STARTED));
+    ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
+}
+
+// The host may ask StillPlaying from any thread, ungated, while Prepare
+// clears and sets the entries' busy flags (the sanitizer build sees a race).
+TEST_F(PlaybackThread, StillPlayingAnswersWhilePrepareRuns)
+{
+    ASSERT_TRUE(add({{small_clip("a", 10, 0)}, {small_clip("b", 10, 100)}}));
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        while (!done)
+            zkAVIPlay_StillPlaying();
+    });
+    const bool prepared = prepare();
+    done = true;
+    asker.join();
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(zkAVIPlay_StillPlaying(), 1u);
+}
+
+} // namespace
+} // namespace engine_test
