@@ -28,22 +28,22 @@ fi
 frame_numbers() { grep -a -o 'vaDiru frame [0-9]*' "$1" | cut -d' ' -f3 | uniq; }
 
 # The numbers of $2 (those of file $1) whose video chunk lies whole in the
-# file: only the last one can be torn. Its chunk is the last "00db" head
-# before the frame's number.
-whole_frames() {
-  local file=$1 numbers=$2 last comment head length
-  last=$(wc -w <<<"$numbers")
-  [ "$last" -gt 0 ] || return 0
-  # The file's last comment: a torn number ("vaDiru frame 10" of 1053) also
-  # begins the comments of earlier frames (1050).
+# file: the last ones can be torn (a torn second field's comment, "vaDiru
+# frame 12" of 1292, adds a number of its own). A number's chunk is the last
+# "00db" head before the file's last comment naming it.
+last_whole() {
+  local file=$1 numbers=$2 comment head length
   comment=$(grep -abo "vaDiru frame $(awk '{print $NF}' <<<"$numbers")" "$file" | tail -n 1 | cut -d: -f1)
   head=$(grep -abo 00db "$file" | cut -d: -f1 | awk -v c="$comment" '$1 < c' | tail -n 1)
   length=$(od -An -tu4 -j $((head + 4)) -N4 "$file" | tr -d ' ')
-  if [ $((head + 8 + length)) -le "$(stat -c %s "$file")" ]; then
-    echo "$numbers"
-  else
-    awk '{NF--; print}' <<<"$numbers" | sed 's/$/ /;s/^ $//'
-  fi
+  [ $((head + 8 + length)) -le "$(stat -c %s "$file")" ]
+}
+whole_frames() {
+  local file=$1 numbers=$2
+  while [ "$(wc -w <<<"$numbers")" -gt 0 ] && ! last_whole "$file" "$numbers"; do
+    numbers=$(awk '{NF--; print}' <<<"$numbers" | sed 's/$/ /;s/^ $//')
+  done
+  echo "$numbers"
 }
 
 # One capture ended from outside in folder $1; 0 when all checks hold.
