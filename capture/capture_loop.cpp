@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t lifted = 0xFFFFFFFF;
 constexpr uint32_t index_reserve = 30;
+constexpr uint32_t audio_wait_ms = 5;
 
 class CaptureLoop {
 public:
@@ -25,12 +26,13 @@ private:
     bool delivered(capture_video_desc* d) const { return (d->dwFlags & kdx_buffer_done) != 0; }
     void LoadLimits();
     bool TimedOut();
+    void EndByTimeOut();
     void CollectVideo();
     bool TakeFrame();
     bool CheckLimits();
     bool OnBoundary();
     void MoveFileTarget();
-    void CollectAudio();
+    bool CollectAudio();
     bool GatherAndWriteChunk();
     void SwitchFile();
     void Finish();
@@ -59,12 +61,13 @@ void CaptureLoop::LoadLimits()
 }
 
 // Before ending, the encoder is asked once more: time spent elsewhere (a
-// file change, a slow write) is no frame missing.
+// file change, a slow write) is no frame missing. A frame waiting behind
+// audio that does not come is no frame taken.
 bool CaptureLoop::TimedOut()
 {
     if (plat::tick_count() - last_frame_ <= timeout_ms(timeout::capture_frame_gap))
         return false;
-    if (s_.dwVideoQueued > 0) {
+    if (s_.dwVideoQueued > 0 && s_.dwFramesSinceAudio < s_.dwAudioBlockFrames) {
         kdx_UpdateBuffer(s_.pEncoder->Handle(), s_.pVideoCollect);
         if (delivered(s_.pVideoCollect)) {
             last_frame_ = plat::tick_count();
@@ -72,6 +75,13 @@ bool CaptureLoop::TimedOut()
         }
     }
     return true;
+}
+
+void CaptureLoop::EndByTimeOut()
+{
+    s_.bCapturing = 0;
+    s_.bAbort = 1;
+    timed_out_ = true;
 }
 
 void CaptureLoop::Run()
@@ -87,9 +97,7 @@ void CaptureLoop::Run()
     while (s_.bCapturing.load()) {
         plat::thread_safe_point();
         if (TimedOut()) {
-            s_.bCapturing = 0;
-            s_.bAbort = 1;
-            timed_out_ = true;
+            EndByTimeOut();
             break;
         }
         if (!end_seen_ && s_.bEndRequested.load()) {
@@ -103,8 +111,10 @@ void CaptureLoop::Run()
             continue;
         if (s_.dwVideoQueued > 0 && s_.dwFramesSinceAudio < s_.dwAudioBlockFrames)
             CollectVideo();
-        if (s_.dwFramesSinceAudio >= s_.dwAudioBlockFrames)
-            CollectAudio();
+        // The audio of the frames taken is late: wait for it a little rather
+        // than spin.
+        if (s_.dwFramesSinceAudio >= s_.dwAudioBlockFrames && !CollectAudio() && s_.bCapturing.load())
+            plat::sleep_ms(audio_wait_ms);
         SwitchFile();
     }
     Finish();
@@ -233,16 +243,21 @@ bool CaptureLoop::CheckLimits()
     return true;
 }
 
-void CaptureLoop::CollectAudio()
+// true when a chunk was written.
+bool CaptureLoop::CollectAudio()
 {
+    bool wrote = false;
     for (;;) {
-        GatherAndWriteChunk();
+        wrote = GatherAndWriteChunk() || wrote;
         if (!finish_file_ || s_.dwFramesFile.load() <= audio_frames_ || !s_.bCapturing.load())
-            return;
-        // The file's last audio is due; it does not come for ever.
-        if (plat::tick_count() - last_frame_ > timeout_ms(timeout::capture_frame_gap))
-            return;
-        plat::sleep_ms(5);
+            return wrote;
+        // The file's last audio is due; when it does not come the capture
+        // has timed out.
+        if (plat::tick_count() - last_frame_ > timeout_ms(timeout::capture_frame_gap)) {
+            EndByTimeOut();
+            return wrote;
+        }
+        plat::sleep_ms(audio_wait_ms);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "capture_test.h"
 
+#include "platform/hooks.h"
+
 #include <chrono>
 #include <algorithm>
 #include <filesystem>
@@ -155,6 +157,28 @@ std::vector<CapFileResult> CaptureTest::results()
     if (zkAVICap_GetCaptureResult(caller, &result) != 1 || result == nullptr)
         return {};
     return {result->pFiles, result->pFiles + result->dwFiles};
+}
+
+clock_driver::clock_driver()
+{
+    plat::hooks::install_clock(1000);
+    thread_ = std::thread([this] {
+        while (!stop_.load()) {
+            const bool fast = fast_.load();
+            if (plat::hooks::clock_waiters() > 0) {
+                plat::hooks::advance_clock(fast ? 10 : 1);
+                moved_.fetch_add(fast ? 10 : 1);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(fast ? 1000 : 2000));
+        }
+    });
+}
+
+clock_driver::~clock_driver()
+{
+    stop_ = true;
+    thread_.join();
+    plat::hooks::remove_clock();
 }
 
 std::vector<std::string> capture_files(const std::string& folder)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace capture_test {
@@ -55,6 +56,29 @@ protected:
 
     uint16_t caller = 0;
     callback_log callbacks;
+};
+
+// The test's clock, moved whenever a wait of the library measures
+// its timeout on it, from a thread of its own until destroyed. A loop that
+// spins instead of waiting never sees its clock move.
+// Slow by default (1 ms each 2 ms of real time, so that a loaded machine's
+// frames come well within the library's time-outs); fast() moves it 10 ms
+// each 1 ms, for waits that are meant to run out.
+class clock_driver {
+public:
+    clock_driver();
+    ~clock_driver();
+    clock_driver(const clock_driver&) = delete;
+    clock_driver& operator=(const clock_driver&) = delete;
+    void fast() { fast_ = true; }
+    // Milliseconds the clock was moved.
+    uint32_t moved() const { return moved_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> fast_{false};
+    std::atomic<uint32_t> moved_{0};
+    std::thread thread_;
 };
 
 // Every file name in a folder that a capture wrote.
