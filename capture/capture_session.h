@@ -48,6 +48,17 @@ struct CaptureFileRecord {
     CaptureFileRecord* pNext;
 };
 
+// Properties as SetCapProperties accepted them, completed, with the frame
+// geometry they give. A preparation takes a copy, so that the host's next
+// SetCapProperties changes only the preparation after.
+struct CapSettings {
+    CapProperties Props;
+    uint32_t dwCropLeft, dwCropTop, dwCropRight, dwCropBottom;
+    uint32_t dwWidth, dwHeight;
+    uint32_t dwMicroSecPerFrame;
+    uint32_t bPAL;
+};
+
 // Bytes free for the caller on the volume of root; 0 on failure.
 using FreeSpaceQuery = uint64_t (*)(const char* root);
 
@@ -77,6 +88,8 @@ public:
 
     // Properties and preparation (properties.cpp, preparation.cpp).
     uint32_t SetCapProperties(const CapProperties* props);
+    // Prepare: the accepted properties become this preparation's.
+    void TakeSettings();
     uint32_t Prepare();
     uint32_t Unprepare();
     // Undoes whatever preparation made (release.cpp).
@@ -106,6 +119,7 @@ public:
     void WakeWriterNow();
 
     uint32_t bPropsValid = 0;
+    CapSettings Accepted = {}; // host's thread only
     void* hKernelLib = nullptr;
     uint32_t dwSavedPriorityClass = 0;
     uint32_t dwCapPriorityClass = 0;
@@ -179,7 +193,9 @@ public:
     PageBuffer* pHdrVideo = nullptr;
     PageBuffer* pHdrAudioVideo = nullptr;
     CaptureEncoder* pEncoder = nullptr;
+    // This preparation's copy of Accepted, with the geometry fields above.
     CapProperties Props = {};
+    // Set by the host, read by the capture thread: under hFileLock.
     VadiruCapCallback pfnCallback = nullptr;
     uint32_t dwCallbackUser = 0;
     uint32_t dwCallbackCode = 0;

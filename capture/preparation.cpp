@@ -216,6 +216,7 @@ uint32_t CaptureSession::Prepare()
         ReportSessionError(345, VADIRU_ERR_DRIVER, "the encoder is not open");
         return 0;
     }
+    TakeSettings();
     dwVideoBufSize = cap_video_buf_size;
     dwVideoBufCount = settings.CapCacheFrames;
     PrepareAudio(*this);

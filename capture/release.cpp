@@ -56,7 +56,9 @@ void CaptureSession::Release()
         DeletePageBuffer(buffer);
     for (PageBuffer*& buffer : VideoBuf)
         DeletePageBuffer(buffer);
+    plat::mutex_lock(hFileLock, plat::wait_forever);
     pfnCallback = nullptr;
+    plat::mutex_unlock(hFileLock);
     delete[] pFileResults;
     pFileResults = nullptr;
     dwFileResultCount = 0;
