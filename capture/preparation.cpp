@@ -171,6 +171,7 @@ void ResetCounters(CaptureSession& s)
     s.dwMaxFrameSize = s.dwMaxAudioChunk = 0;
     s.bAbort = 0;
     s.bEndRequested = 0;
+    s.bStarted = 0; // a new preparation captures again
     s.szCurPath[0] = '\0';
     s.dwPrepareTick = plat::tick_count();
     s.dwFileSeq = 1;

@@ -172,6 +172,28 @@ TEST_F(CaptureFlow, OneCapturePerPreparation)
     EXPECT_EQ(last_error_location(), 286u);
 }
 
+// A new preparation captures again, into files of its own.
+TEST_F(CaptureFlow, ASecondPreparationCapturesAgain)
+{
+    clock_driver clock;
+    CapProperties p = basic_properties();
+    p.dwMaxFramesTotal = 20;
+    for (int capture = 0; capture < 2; ++capture) {
+        SCOPED_TRACE(capture);
+        callbacks.clear();
+        ASSERT_TRUE(start(p));
+        ASSERT_TRUE(wait_for_end());
+        EXPECT_EQ(callbacks.end_code(), CAP_EVENT_LIMIT);
+        const std::vector<CapFileResult> files = results();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].dwFrames, 20u);
+        ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
+        ASSERT_EQ(zkAVICap_AddCapturePath(caller, dir().c_str(), 0), 1u);
+        plat::hooks::advance_clock(1); // the next preparation's tick, in its file names
+    }
+    EXPECT_EQ(capture_files(dir()).size(), 2u);
+}
+
 // Queried while files are added, the array holds every file it counts;
 // queried again it has grown; after unpreparation nothing freed is handed out.
 TEST_F(CaptureFlow, ResultsGrowWithTheFilesAndGoWithUnpreparation)

@@ -23,6 +23,7 @@ CapProperties basic_properties(uint32_t audio_mode = CAP_AUDIO_NONE);
 struct callback_log {
     std::vector<uint32_t> codes() const;
     void add(uint32_t code);
+    void clear() { count_ = 0; }
     bool has(uint32_t code) const;
     uint32_t count(uint32_t code) const;
     // The code that ended the capture (any but 1), or 0 while none came.
