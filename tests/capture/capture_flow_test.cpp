@@ -219,6 +219,15 @@ TEST_F(CaptureFlow, ResultsGrowWithTheFilesAndGoWithUnpreparation)
     ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
     EXPECT_EQ(later->pFiles, nullptr);
     EXPECT_EQ(later->dwFiles, 0u);
+    // Asked outside a preparation, the summary holds no array to leak.
+    for (int i = 0; i < 3; ++i) {
+        CapResult* outside = nullptr;
+        ASSERT_EQ(zkAVICap_GetCaptureResult(caller, &outside), 1u);
+        EXPECT_EQ(outside->dwFiles, 0u);
+        EXPECT_EQ(outside->pFiles, nullptr);
+        EXPECT_EQ(outside->dwTotalFrames, 300u);
+        EXPECT_EQ(g_pCapture->pFileResults, nullptr);
+    }
     ASSERT_TRUE(prepare(basic_properties()));
     CapResult* fresh = nullptr;
     ASSERT_EQ(zkAVICap_GetCaptureResult(caller, &fresh), 1u);
