@@ -94,8 +94,9 @@ public:
     uint32_t Unprepare();
     // Undoes whatever preparation made (release.cpp).
     void Release();
-    // false when the thread did not end in time.
+    // false when the thread did not end in time, or was ended from outside.
     bool EndCaptureThread();
+    bool CaptureThreadCut();
 
     // The AVI writer (avi_headers.cpp, avi_chunks.cpp, avi_file.cpp).
     void BuildHeaderTemplates();
@@ -163,7 +164,9 @@ public:
     std::atomic<uint32_t> bThreadRunning{0};
     std::atomic<uint32_t> bAbort{0};
     uint32_t bPrepared = 0;
-    uint32_t bThreadStuck = 0; // the capture thread did not end: nothing it uses is freed
+    // The capture thread did not end, or was ended from outside in the middle
+    // of its capture: nothing it uses is freed.
+    uint32_t bThreadStuck = 0;
     uint32_t bStarted = 0; // StartCapture let the thread run in this preparation
     uint32_t bEncoderOpen = 0;
     std::atomic<uint32_t> bEndRequested{0};

@@ -2,8 +2,8 @@
 // made given back, in the order the encoder needs.
 #include "capture/capture_session.h"
 
-#include "capture/capture_waits.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 
 // Waits for the thread itself, not for a flag it clears before its last
 // writes; a thread that was never let run is told to end at once.
@@ -18,7 +18,11 @@ bool CaptureSession::EndCaptureThread()
         bCapturing = 0;
         plat::thread_resume(hCaptureThread);
     }
-    if (plat::thread_wait(hCaptureThread, cap_thread_end_ms) != plat::wait_result::acquired) {
+    if (CaptureThreadCut()) {
+        bThreadStuck = 1;
+        return false;
+    }
+    if (plat::thread_wait(hCaptureThread, timeout_ms(timeout::capture_thread_end)) != plat::wait_result::acquired) {
         ReportSessionError(226, VADIRU_ERR_SYSTEM, "the capture thread did not end");
         bThreadStuck = 1;
         return false;

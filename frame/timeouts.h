@@ -14,6 +14,7 @@ enum class timeout : uint32_t {
     capture_lock_wait,  // for the capture writer's queue lock: 5 s
     capture_frame_gap,  // capture ends when no frame comes for 2 s
     event_drain,        // detach waits this long for event callbacks still running: 5 s
+    capture_thread_end, // for the capture thread to end its capture: 10 s
     count
 };
 
