@@ -353,6 +353,10 @@ void CaptureLoop::Finish()
     s_.bCapturing = 0;
     if (!s_.pEncoder->Stop())
         ReportError(238, VADIRU_ERR_DRIVER, nullptr);
+    // A refused stop: the buffers are left as they are until the stream has
+    // given them back; unpreparation decides what to free.
+    if (s_.pEncoder->StreamMayRun())
+        s_.AwaitStreamEnd();
     s_.pWriter->Close();
     if (const uint32_t code = EndCode(); code != 0)
         s_.NotifyHost(code);

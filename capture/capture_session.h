@@ -77,7 +77,8 @@ public:
     void FreeFixedResources();
     uint32_t OpenEncoder();
     void DestroyEncoder();
-    void ShutDown();
+    // false when the session is to be kept: something still uses it.
+    bool ShutDown();
 
     // Capture directories and file selection (paths.cpp, file_selection.cpp).
     uint32_t AddCapturePath(const char* path, uint32_t reserveMB);
@@ -92,8 +93,12 @@ public:
     void TakeSettings();
     uint32_t Prepare();
     uint32_t Unprepare();
-    // Undoes whatever preparation made (release.cpp).
-    void Release();
+    // Undoes whatever preparation made (release.cpp); false when a thread or
+    // the encoder's stream did not end, and what they use was kept.
+    bool Release();
+    // false when the encoder's stream still holds buffers after the bound.
+    bool AwaitStreamEnd();
+    bool EncoderHoldsBuffers();
     // false when the thread did not end in time, or was ended from outside.
     bool EndCaptureThread();
     bool CaptureThreadCut();
@@ -164,9 +169,6 @@ public:
     std::atomic<uint32_t> bThreadRunning{0};
     std::atomic<uint32_t> bAbort{0};
     uint32_t bPrepared = 0;
-    // The capture thread did not end, or was ended from outside in the middle
-    // of its capture: nothing it uses is freed.
-    uint32_t bThreadStuck = 0;
     uint32_t bStarted = 0; // StartCapture let the thread run in this preparation
     uint32_t bEncoderOpen = 0;
     std::atomic<uint32_t> bEndRequested{0};

@@ -8,7 +8,7 @@ namespace {
 // Read by every thread that waits; written only by tests, perhaps while the
 // library's threads run.
 std::array<std::atomic<uint32_t>, static_cast<size_t>(timeout::count)> g_timeouts{30000, 5000, 5000, 2000, 3000, 5000, 2000, 5000,
-                                                                                      10000};
+                                                                                      10000, 5000};
 
 } // namespace
 

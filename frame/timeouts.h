@@ -15,6 +15,7 @@ enum class timeout : uint32_t {
     capture_frame_gap,  // capture ends when no frame comes for 2 s
     event_drain,        // detach waits this long for event callbacks still running: 5 s
     capture_thread_end, // for the capture thread to end its capture: 10 s
+    capture_stream_end, // for the encoder's stream to give its buffers back after a refused stop: 5 s
     count
 };
 
