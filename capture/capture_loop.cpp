@@ -151,9 +151,11 @@ bool CaptureLoop::TakeFrame()
     uint32_t written = 0;
     if (dropped) {
         reference_ms_ += s_.dwMicroSecPerFrame / 1000;
-        ++s_.dwDroppedFile;
-        ++s_.dwDroppedTotal;
         written = s_.WriteDroppedFrame();
+        if (written) {
+            ++s_.dwDroppedFile;
+            ++s_.dwDroppedTotal;
+        }
     } else {
         reference_ms_ = d->dwTime;
         written = s_.WriteVideoChunk(d);
@@ -346,8 +348,9 @@ uint32_t CaptureLoop::EndCode() const
     return 0;
 }
 
-// An unfinished file (error, time-out) is closed here, so that every byte
-// the writer accepted reaches it.
+// A file the capture leaves unfinished (an error, the time-out) is finished
+// with what it holds, unless a write into it failed: then it is closed as
+// it is, so that every byte the writer accepted reaches it.
 void CaptureLoop::Finish()
 {
     s_.bCapturing = 0;
@@ -357,6 +360,8 @@ void CaptureLoop::Finish()
     // given them back; unpreparation decides what to free.
     if (s_.pEncoder->StreamMayRun())
         s_.AwaitStreamEnd();
+    if (s_.bFileUnfinished && !s_.bFileWriteFailed && !s_.FinishCaptureFile())
+        s_.ReportSessionErrorF(338, VADIRU_ERR_CAP_FILE_WRITE, "%lu", static_cast<unsigned long>(s_.pWriter->SysError()));
     s_.pWriter->Close();
     if (const uint32_t code = EndCode(); code != 0)
         s_.NotifyHost(code);

@@ -213,6 +213,9 @@ public:
     uint32_t dwAudioPattern[6] = {};
     uint32_t dwAudioAsmOffset = 0, dwAudioAsmBytes = 0;
     uint32_t bWriterWakeDeferred = 0;
+    // The current file is started and not yet finished; a write into it
+    // failed, so that what is on disk no longer follows its index.
+    uint32_t bFileUnfinished = 0, bFileWriteFailed = 0;
     uint32_t dwMaxFrameSize = 0, dwMaxAudioChunk = 0;
     // The sector-aligned chunk head of dropped frames.
     PageBuffer* pDroppedBuf = nullptr;

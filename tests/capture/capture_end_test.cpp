@@ -3,6 +3,7 @@
 // time-outs run on the test's clock.
 #include "capture_test.h"
 
+#include "clipmaker/riff_view.h"
 #include "platform/hooks.h"
 
 #include <chrono>
@@ -59,6 +60,59 @@ TEST_P(StalledAudio, EndsTheCaptureByTheNoFrameTimeout)
 
 INSTANTIATE_TEST_SUITE_P(Cases, StalledAudio, ::testing::Values(false, true),
                          [](const auto& param) { return param.param ? "EndRequested" : "Alone"; });
+
+struct end_case {
+    const char* name;
+    uint32_t audio_mode;
+    const char* fault; // KDXSIM_FAIL once 20 frames are in
+    uint32_t code;
+    friend void PrintTo(const end_case& c, std::ostream* out) { *out << c.name; }
+};
+
+class EndedCapture : public CaptureEnds, public ::testing::WithParamInterface<end_case> {};
+
+// However the capture ends, the file being written is finished with what
+// it holds: its index and final headers, and its counts in the result.
+TEST_P(EndedCapture, FinishesTheCurrentFile)
+{
+    const end_case& c = GetParam();
+    clock_driver clock;
+    CapProperties p = basic_properties(c.audio_mode);
+    p.dwMaxFramesPerFile = 15;
+    ASSERT_TRUE(start(p));
+    ASSERT_TRUE(wait_frames(20));
+    ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", c.fault), 1u) << kdxsim_last_problem();
+    clock.fast();
+    ASSERT_TRUE(wait_for_end());
+    EXPECT_EQ(callbacks.end_code(), c.code);
+    const std::vector<CapFileResult> files = results();
+    ASSERT_GE(files.size(), 2u);
+    uint32_t frames = 0;
+    for (const CapFileResult& f : files) {
+        SCOPED_TRACE(f.szName);
+        frames += f.dwFrames;
+        clip_test::riff_view v(f.szName);
+        ASSERT_TRUE(v.loaded());
+        EXPECT_EQ(v.size(), f.dwFileSize);
+        EXPECT_EQ(v.u32(48), f.dwFrames);
+        const uint32_t idx1 = 4092 + v.u32(4088);
+        ASSERT_EQ(v.fourcc(idx1), "idx1");
+        uint32_t video_entries = 0;
+        for (uint32_t e = 0; e < v.u32(idx1 + 4) / 16; ++e)
+            video_entries += v.fourcc(idx1 + 8 + 16 * e) == "00db";
+        EXPECT_EQ(video_entries, f.dwFrames);
+    }
+    EXPECT_GT(files.back().dwFrames, 0u);
+    EXPECT_EQ(frames, g_pCapture->dwFramesTotal.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndedCapture,
+    ::testing::Values(end_case{"NoFrames", CAP_AUDIO_NONE, "kdx_UpdateBuffer:1+", CAP_EVENT_NO_FRAMES},
+                      end_case{"SoundStalled", CAP_AUDIO_44100, "kdx_UpdateAudioBuffer:1+", CAP_EVENT_NO_FRAMES},
+                      end_case{"VideoBufferRefused", CAP_AUDIO_NONE, "kdx_Encoder_AddBuffer:7", CAP_EVENT_ERROR},
+                      end_case{"AudioBufferRefused", CAP_AUDIO_44100, "kdx_AudioCap_AddBuffer:3", CAP_EVENT_ERROR}),
+    vadiru_test::named_case{});
 
 uint32_t frames_captured()
 {

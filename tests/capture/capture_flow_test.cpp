@@ -125,7 +125,7 @@ TEST_F(CaptureFlow, SingleFileEndsAfterTheFirstFile)
 
 // Frames stop arriving (the encoder's updates fail from then on): the
 // capture ends with code 16 once the test's clock has moved past 2 s, and
-// the file being written is not finished; what the writer accepted is in it.
+// the file being written is finished with the frames it holds.
 TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
 {
     plat::hooks::install_clock(1000);
@@ -148,13 +148,14 @@ TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
     EXPECT_EQ(callbacks.end_code(), CAP_EVENT_NO_FRAMES);
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].dwFrames, 0u); // counts of a file never finished
-    EXPECT_EQ(files[0].dwFileSize, 0u);
+    EXPECT_GE(files[0].dwFrames, 5u);
+    EXPECT_EQ(files[0].dwFrames, status().dwTotalFrames);
     clip_test::riff_view v(files[0].szName);
     ASSERT_TRUE(v.loaded());
-    EXPECT_EQ(v.u32(4), 0u); // the provisional header
+    EXPECT_EQ(v.size(), files[0].dwFileSize);
     EXPECT_EQ(v.size(), status().dwFileBytes);
-    EXPECT_GT(v.size(), 4096u);
+    EXPECT_EQ(v.u32(48), files[0].dwFrames);
+    EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
 }
 
 TEST_F(CaptureFlow, OneCapturePerPreparation)

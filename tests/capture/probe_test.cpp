@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace capture_test {
 namespace {
@@ -132,6 +133,41 @@ TEST_F(CapturedFiles, ReadByFfprobeAndFfmpegWithTheCountsOfTheirResults)
         EXPECT_EQ(zkAVIPlay_AddFile(caller, f.szName, 0), 1u) << f.szName << ": location " << last_error_location()
                                                              << ", error " << last_error();
     EXPECT_EQ(zkAVIPlay_Close(caller), 1u);
+}
+
+// A capture cut short by the board (sound that stops, a refused buffer)
+// leaves its last file finished: ffprobe counts the frames of its result,
+// ffmpeg decodes it without a word.
+TEST_F(CapturedFiles, FileOfACaptureCutShortReadsWithItsFrames)
+{
+    const char* faults[] = {"kdx_UpdateAudioBuffer:1+", "kdx_AudioCap_AddBuffer:3"};
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        callbacks.clear();
+        clock_driver clock;
+        const std::string folder = dir(vadiru_test::case_name(fault));
+        ASSERT_EQ(zkAVICap_AddCapturePath(caller, folder.c_str(), 0), 1u);
+        CapProperties p = basic_properties(CAP_AUDIO_44100);
+        ASSERT_TRUE(start(p));
+        for (int i = 0; i < 6000 && g_pCapture->dwFramesTotal.load() < 20; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", fault), 1u) << kdxsim_last_problem();
+        clock.fast();
+        ASSERT_TRUE(wait_for_end());
+        const std::vector<CapFileResult> files = results();
+        ASSERT_EQ(files.size(), 1u);
+        const CapFileResult& f = files[0];
+        EXPECT_GE(f.dwFrames, 20u);
+        auto video = probe_stream(f.szName, "v:0", "stream=nb_frames,nb_read_packets");
+        EXPECT_EQ(video["nb_frames"], std::to_string(f.dwFrames));
+        EXPECT_EQ(video["nb_read_packets"], std::to_string(f.dwFrames - f.dwDropped));
+        EXPECT_EQ(audio_bytes(f.szName), uint64_t(f.dwAudioSamples) * 4);
+        const run_result decode = run({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
+        EXPECT_EQ(decode.code, 0);
+        EXPECT_EQ(decode.err, "");
+        ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
+        kdxsim_set("KDXSIM_FAIL", nullptr);
+    }
 }
 
 } // namespace
