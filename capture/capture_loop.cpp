@@ -42,6 +42,7 @@ private:
     uint32_t file_frames_ = 0, total_frames_ = 0, file_bytes_ = 0;
     uint64_t total_bytes_ = 0;
     bool boundary_ = false;
+    bool watch_volume_ = true; // lifted with the budget
     bool finish_file_ = false, open_next_ = false, stop_after_ = false, end_seen_ = false;
     bool timed_out_ = false, no_room_ = false;
     uint32_t chunk_bytes_ = 0;
@@ -58,6 +59,7 @@ void CaptureLoop::LoadLimits()
     file_bytes_ = s_.Props.dwMaxBytesPerFile;
     total_bytes_ = s_.Props.qwMaxBytesTotal;
     boundary_ = !audio() || s_.dwAudioBlockFrames == 1;
+    watch_volume_ = true;
 }
 
 // Before ending, the encoder is asked once more: time spent elsewhere (a
@@ -196,6 +198,7 @@ void CaptureLoop::MoveFileTarget()
     file_bytes_ = total_frames_ = lifted;
     total_bytes_ = ~uint64_t(0);
     s_.dwFileBudget = lifted;
+    watch_volume_ = false;
     boundary_ = true;
 }
 
@@ -211,6 +214,7 @@ bool CaptureLoop::CheckLimits()
             file_frames_ = file_bytes_ = lifted;
             total_bytes_ = ~uint64_t(0);
             s_.dwFileBudget = lifted;
+            watch_volume_ = false;
             boundary_ = true;
             return true;
         }
@@ -234,7 +238,7 @@ bool CaptureLoop::CheckLimits()
         }
         return false;
     }
-    if (bytes >= s_.dwFileBudget) {
+    if (bytes >= s_.dwFileBudget || (watch_volume_ && s_.VolumeAtReserve())) {
         if (!OnBoundary()) {
             MoveFileTarget();
             return true;

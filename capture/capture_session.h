@@ -84,6 +84,7 @@ public:
     uint32_t AddCapturePath(const char* path, uint32_t reserveMB);
     uint64_t FreeSpace(const char* root) const;
     uint32_t SelectCaptureFile(char* name, uint32_t size);
+    bool VolumeAtReserve() const;
     void FreePathList();
     void FreeFileList();
 

@@ -114,6 +114,32 @@ INSTANTIATE_TEST_SUITE_P(
                       end_case{"AudioBufferRefused", CAP_AUDIO_44100, "kdx_AudioCap_AddBuffer:3", CAP_EVENT_ERROR}),
     vadiru_test::named_case{});
 
+// Others fill the volume while a file is written: the file ends once the
+// volume is down to its reserve, finished within it, and the capture ends
+// for want of room for the next file; no write finds the disk full.
+TEST_F(CaptureEnds, VolumeFilledByOthersLeavesTheFileFinished)
+{
+    ASSERT_TRUE(use_filling_volume(dir("filling")));
+    CapProperties p = basic_properties(CAP_AUDIO_44100);
+    p.dwMaxFramesPerFile = 100000;
+    p.dwMaxFramesTotal = 100000;
+    ASSERT_TRUE(start(p));
+    ASSERT_TRUE(wait_frames(20));
+    fill_volume(18 * 1048576);
+    ASSERT_TRUE(wait_for_end());
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_NO_ROOM);
+    const std::vector<CapFileResult> files = results();
+    ASSERT_EQ(files.size(), 1u);
+    const CapFileResult& f = files[0];
+    clip_test::riff_view v(f.szName);
+    ASSERT_TRUE(v.loaded());
+    EXPECT_EQ(v.size(), f.dwFileSize);
+    EXPECT_GT(f.dwFrames, 20u);
+    EXPECT_EQ(f.dwFrames % 5, 0u); // on a whole audio chunk
+    EXPECT_EQ(v.u32(48), f.dwFrames);
+    EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
+}
+
 uint32_t frames_captured()
 {
     kdxsim_counters c{};

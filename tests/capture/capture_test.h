@@ -52,6 +52,13 @@ protected:
     ::testing::AssertionResult wait_for_end();
     // The results after a capture.
     std::vector<CapFileResult> results();
+    // The session is made again with a volume that others fill (fill_volume)
+    // and whose room the capture's own writes use up; folder is its capture
+    // directory.
+    ::testing::AssertionResult use_filling_volume(const std::string& folder);
+    // From now on the volume has room bytes left, the free-space query says
+    // so and the writes fail once they are used.
+    void fill_volume(uint64_t room);
     uint32_t last_error_location() const { return ErrorSnapshot().dwLocation; }
     uint32_t last_error() const { return ErrorSnapshot().dwError; }
 

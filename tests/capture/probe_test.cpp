@@ -5,6 +5,7 @@
 #include "capture_test.h"
 
 #include "clipmaker/riff_view.h"
+#include "platform/hooks.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -135,23 +136,31 @@ TEST_F(CapturedFiles, ReadByFfprobeAndFfmpegWithTheCountsOfTheirResults)
     EXPECT_EQ(zkAVIPlay_Close(caller), 1u);
 }
 
-// A capture cut short by the board (sound that stops, a refused buffer)
-// leaves its last file finished: ffprobe counts the frames of its result,
-// ffmpeg decodes it without a word.
+// A capture cut short (sound that stops, a refused buffer, a volume that
+// others fill) leaves its last file finished: ffprobe counts the frames of
+// its result, ffmpeg decodes it without a word.
 TEST_F(CapturedFiles, FileOfACaptureCutShortReadsWithItsFrames)
 {
-    const char* faults[] = {"kdx_UpdateAudioBuffer:1+", "kdx_AudioCap_AddBuffer:3"};
+    const char* faults[] = {"kdx_UpdateAudioBuffer:1+", "kdx_AudioCap_AddBuffer:3", "full disk"};
     for (const char* fault : faults) {
         SCOPED_TRACE(fault);
+        const bool full_disk = std::string(fault) == "full disk";
         callbacks.clear();
         clock_driver clock;
         const std::string folder = dir(vadiru_test::case_name(fault));
-        ASSERT_EQ(zkAVICap_AddCapturePath(caller, folder.c_str(), 0), 1u);
+        if (full_disk)
+            ASSERT_TRUE(use_filling_volume(folder));
+        else
+            ASSERT_EQ(zkAVICap_AddCapturePath(caller, folder.c_str(), 0), 1u);
         CapProperties p = basic_properties(CAP_AUDIO_44100);
+        p.dwMaxFramesPerFile = 100000;
         ASSERT_TRUE(start(p));
         for (int i = 0; i < 6000 && g_pCapture->dwFramesTotal.load() < 20; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", fault), 1u) << kdxsim_last_problem();
+        if (full_disk)
+            fill_volume(18 * 1048576);
+        else
+            ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", fault), 1u) << kdxsim_last_problem();
         clock.fast();
         ASSERT_TRUE(wait_for_end());
         const std::vector<CapFileResult> files = results();
@@ -167,6 +176,7 @@ TEST_F(CapturedFiles, FileOfACaptureCutShortReadsWithItsFrames)
         EXPECT_EQ(decode.err, "");
         ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
         kdxsim_set("KDXSIM_FAIL", nullptr);
+        plat::hooks::clear_failures();
     }
 }
 
