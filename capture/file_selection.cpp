@@ -42,7 +42,10 @@ uint32_t CaptureSession::SelectCaptureFile(char* name, uint32_t size)
     std::snprintf(name, size, "%s%cCap_%08lX_%04lu.avi", pPathCur->szPath, plat::path_separator(),
                   static_cast<unsigned long>(dwPrepareTick), static_cast<unsigned long>(dwFileSeq));
     ++dwFileSeq;
-    std::strcpy(szCurPath, pPathCur->szPath);
+    // The host reads the text through its status while this runs: it is
+    // written only when the directory changes.
+    if (std::strcmp(szCurPath, pPathCur->szPath) != 0)
+        std::strcpy(szCurPath, pPathCur->szPath);
     return 1;
 }
 
