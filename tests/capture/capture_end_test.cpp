@@ -77,16 +77,14 @@ TEST_P(EndedCapture, FinishesTheCurrentFile)
 {
     const end_case& c = GetParam();
     clock_driver clock;
-    CapProperties p = basic_properties(c.audio_mode);
-    p.dwMaxFramesPerFile = 15;
-    ASSERT_TRUE(start(p));
+    ASSERT_TRUE(start(basic_properties(c.audio_mode)));
     ASSERT_TRUE(wait_frames(20));
     ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", c.fault), 1u) << kdxsim_last_problem();
     clock.fast();
     ASSERT_TRUE(wait_for_end());
     EXPECT_EQ(callbacks.end_code(), c.code);
     const std::vector<CapFileResult> files = results();
-    ASSERT_GE(files.size(), 2u);
+    ASSERT_EQ(files.size(), 1u);
     uint32_t frames = 0;
     for (const CapFileResult& f : files) {
         SCOPED_TRACE(f.szName);
@@ -102,7 +100,7 @@ TEST_P(EndedCapture, FinishesTheCurrentFile)
             video_entries += v.fourcc(idx1 + 8 + 16 * e) == "00db";
         EXPECT_EQ(video_entries, f.dwFrames);
     }
-    EXPECT_GT(files.back().dwFrames, 0u);
+    EXPECT_GE(files.back().dwFrames, 20u);
     EXPECT_EQ(frames, g_pCapture->dwFramesTotal.load());
 }
 

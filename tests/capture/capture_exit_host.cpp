@@ -3,7 +3,7 @@
 //   capture_exit_host DIR
 // The exit code is the number of the first step that failed, 0 when all
 // held. How long the process takes to end is the caller's to measure.
-#include "vadiru.h"
+#include "host_properties.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,16 +28,7 @@ int main(int argc, char** argv)
     const uint16_t caller = zkAVICap_Init(0, 0);
     if (caller == 0)
         return 1;
-    CapProperties p{};
-    p.cbSize = sizeof p;
-    p.dwMaxBytesPerFile = 0x7F800000;
-    p.dwMaxFramesPerFile = 20;
-    p.qwMaxBytesTotal = ~uint64_t(0);
-    p.dwMaxFramesTotal = 1000000;
-    p.dwAudioMode = CAP_AUDIO_48000;
-    p.wVideoStandard = CAP_STANDARD_PAL;
-    p.dwFrameBytes = 20000;
-    p.bHalfSize = 1;
+    const CapProperties p = host_capture_properties();
     if (!zkAVICap_Open(caller) || !zkAVICap_AddCapturePath(caller, argv[1], 0))
         return 2;
     if (!zkAVICap_SetCapProperties(caller, &p) || !zkAVICap_Prepare(caller) ||

@@ -83,6 +83,19 @@ std::vector<long> frame_numbers(const std::string& file)
     return out;
 }
 
+// ffprobe finds the frames and the sound of the file's result (counting no
+// empty packet: the dropped frames), and ffmpeg decodes it without a word.
+void expect_counts_and_decoding(const CapFileResult& f)
+{
+    auto video = probe_stream(f.szName, "v:0", "stream=nb_frames,nb_read_packets");
+    EXPECT_EQ(video["nb_frames"], std::to_string(f.dwFrames));
+    EXPECT_EQ(video["nb_read_packets"], std::to_string(f.dwFrames - f.dwDropped));
+    EXPECT_EQ(audio_bytes(f.szName), uint64_t(f.dwAudioSamples) * 4);
+    const run_result decode = run({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
+    EXPECT_EQ(decode.code, 0);
+    EXPECT_EQ(decode.err, "");
+}
+
 class CapturedFiles : public CaptureTest {};
 
 TEST_F(CapturedFiles, ReadByFfprobeAndFfmpegWithTheCountsOfTheirResults)
@@ -104,18 +117,12 @@ TEST_F(CapturedFiles, ReadByFfprobeAndFfmpegWithTheCountsOfTheirResults)
     uint32_t dropped = 0;
     for (const CapFileResult& f : files) {
         SCOPED_TRACE(f.szName);
-        auto video = probe_stream(f.szName, "v:0", "stream=codec_name,width,height,r_frame_rate,nb_frames,nb_read_packets");
+        auto video = probe_stream(f.szName, "v:0", "stream=codec_name,width,height,r_frame_rate");
         EXPECT_EQ(video["codec_name"], "mjpeg");
         EXPECT_EQ(video["width"], "320");
         EXPECT_EQ(video["height"], "240");
         EXPECT_EQ(video["r_frame_rate"], "1000000/33367");
-        EXPECT_EQ(video["nb_frames"], std::to_string(f.dwFrames));
-        // ffprobe counts no empty packet: the dropped frames.
-        EXPECT_EQ(video["nb_read_packets"], std::to_string(f.dwFrames - f.dwDropped));
-        EXPECT_EQ(audio_bytes(f.szName), uint64_t(f.dwAudioSamples) * 4);
-        const run_result decode = run({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
-        EXPECT_EQ(decode.code, 0);
-        EXPECT_EQ(decode.err, "");
+        expect_counts_and_decoding(f);
         // Frame numbers run on from the last file; a dropped frame holds its
         // number's place.
         for (long n : frame_numbers(f.szName)) {
@@ -167,13 +174,7 @@ TEST_F(CapturedFiles, FileOfACaptureCutShortReadsWithItsFrames)
         ASSERT_EQ(files.size(), 1u);
         const CapFileResult& f = files[0];
         EXPECT_GE(f.dwFrames, 20u);
-        auto video = probe_stream(f.szName, "v:0", "stream=nb_frames,nb_read_packets");
-        EXPECT_EQ(video["nb_frames"], std::to_string(f.dwFrames));
-        EXPECT_EQ(video["nb_read_packets"], std::to_string(f.dwFrames - f.dwDropped));
-        EXPECT_EQ(audio_bytes(f.szName), uint64_t(f.dwAudioSamples) * 4);
-        const run_result decode = run({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
-        EXPECT_EQ(decode.code, 0);
-        EXPECT_EQ(decode.err, "");
+        expect_counts_and_decoding(f);
         ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
         kdxsim_set("KDXSIM_FAIL", nullptr);
         plat::hooks::clear_failures();
