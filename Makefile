@@ -1,18 +1,25 @@
 # make demo   installs what is missing, builds, runs the main job on clips it makes
 # make test   installs, builds every target, runs every test (Linux, ASan/UBSan, ThreadSanitizer,
-#             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20)
+#             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20) in the ASan tree
 # make build  builds the Linux and the Windows targets
-# make fuzz   builds the libFuzzer targets (clang) and runs both at once for FUZZ_SECONDS (60)
+# make fuzz   builds the libFuzzer targets (the ASan tree) and runs both at once for FUZZ_SECONDS (60)
+# make install PREFIX=DIR  installs the Linux build for hosts (header, library, simulated board,
+#             vadiru, pkg-config and CMake package files); PREFIX defaults to /usr/local
+# make package         the Debian package of it (build/linux/vadiru_VERSION_amd64.deb)
+# make package-win32   the Windows folder build/win32/vaDiru-win32 and its zip
 # make bench  times AddFile, and Prepare with Unprepare, against ffprobe; playback against dd and ffmpeg;
 #             capture's writes against dd
 
 JOBS   ?= $(shell nproc)
-CTEST  := ctest --output-on-failure --timeout 300 -j $(JOBS)
+# Most tests sleep on the board's pace or on another process: four run on
+# each core. A test that keeps a core busy takes that core's four slots
+# (PROCESSORS in tests/CMakeLists.txt).
+TEST_JOBS ?= $(shell echo $$((4 * $(JOBS))))
+CTEST  := ctest --output-on-failure --timeout 300 -j $(TEST_JOBS)
 LINUX  := build/linux
 ASAN   := build/asan
 TSAN   := build/tsan
 WIN32  := build/win32
-FUZZ   := build/fuzz
 FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 20
 # clang 19's ThreadSanitizer knows pthread_mutex_clocklock (14's does not and
@@ -20,7 +27,10 @@ TEST_FUZZ_SECONDS ?= 20
 TSAN_CC  ?= clang-19
 TSAN_CXX ?= clang++-19
 
-.PHONY: deps build build-linux build-asan build-tsan build-win32 build-fuzz test test-linux test-asan test-tsan test-win32 demo fuzz bench clean
+PREFIX ?= /usr/local
+
+.PHONY: install package package-win32 test-hosts
+.PHONY: deps build build-linux configure-asan build-asan build-tsan build-win32 build-fuzz test test-linux test-asan test-tsan test-win32 demo fuzz bench clean
 
 deps:
 	scripts/install-deps.sh
@@ -31,8 +41,12 @@ build-linux:
 	cmake -S . -B $(LINUX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(LINUX) -j $(JOBS)
 
-build-asan:
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVADIRU_SANITIZE=ON
+# One clang tree for AddressSanitizer with UndefinedBehaviorSanitizer: the
+# whole suite, and the libFuzzer targets beside it.
+configure-asan:
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVADIRU_SANITIZE=ON -DVADIRU_FUZZ=ON
+
+build-asan: configure-asan
 	cmake --build $(ASAN) -j $(JOBS)
 
 build-tsan:
@@ -59,17 +73,32 @@ test-win32: build-win32
 test: deps
 	$(MAKE) test-linux
 	$(MAKE) test-asan
+	fuzz/run.sh $(ASAN) $(TEST_FUZZ_SECONDS)
 	$(MAKE) test-tsan
 	$(MAKE) test-win32
-	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+	$(MAKE) test-hosts
 
-# Its own build: clang, sanitizers, only the fuzz targets and what they need.
-build-fuzz:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADIRU_FUZZ=ON -DVADIRU_SANITIZE=ON -DVADIRU_TESTS=OFF
-	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_avi_reader fuzz_wav_reader fuzz_seeds
+install: build-linux
+	cmake --install $(LINUX) --prefix $(PREFIX)
+
+package: build-linux
+	cd $(LINUX) && cpack -G DEB
+
+package-win32: build-win32
+	rm -rf $(WIN32)/vaDiru-win32 $(WIN32)/vaDiru-win32.zip
+	cmake --install $(WIN32) --prefix $(WIN32)/vaDiru-win32 --strip
+	cd $(WIN32) && cmake -E tar cf vaDiru-win32.zip --format=zip vaDiru-win32
+
+# The example hosts, built against the installed packages and run.
+test-hosts: package package-win32
+	examples/test-hosts.sh $(LINUX) $(WIN32); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
+
+# The fuzz targets of the ASan tree, and what they need.
+build-fuzz: configure-asan
+	cmake --build $(ASAN) -j $(JOBS) --target fuzz_avi_reader fuzz_wav_reader fuzz_seeds
 
 fuzz: deps build-fuzz
-	fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
+	fuzz/run.sh $(ASAN) $(FUZZ_SECONDS)
 
 bench: deps build-linux
 	$(LINUX)/bin/addfile_bench $(LINUX)/bench-data

@@ -4,7 +4,9 @@ if(VADIRU_SANITIZE AND VADIRU_TSAN)
   message(FATAL_ERROR "VADIRU_SANITIZE and VADIRU_TSAN exclude each other: build them in two trees")
 endif()
 if(VADIRU_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # -O1: AddressSanitizer's own advice for bearable speed; the simulated
+  # encoder's JPEG work runs several times faster than at -O0.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 # clang's: it knows pthread_mutex_clocklock, which GCC 12's does not (it then

@@ -4,7 +4,6 @@
 #include "frame/settings.h"
 #include "media/file_report.h"
 #include "media/reconcile.h"
-#include "playback/engine_state.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,36 +13,34 @@ namespace {
 constexpr uint32_t UNBUFFERED_ALIGN = 512;
 
 template <typename Window>
-uint32_t allocate(Window& w, uint32_t loc, uint32_t bit, std::atomic<uint32_t>& count)
+uint32_t allocate(Window& w, uint32_t loc, bool& taken)
 {
     if (w.pBuf != nullptr)
         return 0;
     if (MemAlloc(&w.mem, ALLOC_AUTO, &w.pBuf, w.dwBufItems * static_cast<uint32_t>(sizeof(IndexItem))) != MEM_OK) {
         return ReportError(loc, VADIRU_ERR_NO_MEMORY, nullptr);
     }
-    dwResourceState |= bit;
-    ++count;
+    taken = true;
     return 0;
 }
 
 template <typename Window>
-void free_buffer(Window& w, uint32_t bit)
+void free_buffer(Window& w)
 {
     if (w.pBuf == nullptr)
         return;
     MemFree(&w.mem);
     w.pBuf = nullptr;
     w.dwA = w.dwZ = INDEX_NONE;
-    dwResourceState &= ~bit;
 }
 
-uint32_t allocate_buffers(PlayListEntry& e, uint32_t playsAudio)
+uint32_t allocate_buffers(PlayListEntry& e, uint32_t playsAudio, EntryBuffers& taken)
 {
     e.pb.video.idx.dwBufItems = e.file.video.dwIdxItems;
     e.pb.audio.idx.dwBufItems = e.file.bWAVFile ? 1 : e.file.audio.dwIdxItems;
-    if (const uint32_t err = allocate(e.pb.video.idx, 1, res_video_index, dwVideoIdxBufs))
+    if (const uint32_t err = allocate(e.pb.video.idx, 1, taken.videoIndex))
         return err;
-    return playsAudio ? allocate(e.pb.audio.idx, 2, res_audio_index, dwAudioIdxBufs) : 0;
+    return playsAudio ? allocate(e.pb.audio.idx, 2, taken.audioIndex) : 0;
 }
 
 void clear_run_state(PlayListEntry& e)
@@ -126,20 +123,13 @@ void end_wav_reading(PlayListEntry& e)
         ring.dwMaxFilePos = std::min(last->dwOffset + last->dwSize + 1024, e.file.dwFileSize - 16);
 }
 
-void fill_frames(uint32_t index, const PlayListEntry& e)
-{
-    if (pFileFrames == nullptr)
-        return;
-    const auto& idx = e.pb.video.idx;
-    pFileFrames[index] = FileFrames{0, idx.dwAdjZ - idx.dwReqA + 1, idx.dwReqA, idx.dwAdjZ};
-}
-
 } // namespace
 
-uint32_t PrepareEntry(uint32_t index, uint32_t playsAudio)
+uint32_t PrepareEntry(uint32_t index, uint32_t playsAudio, EntryBuffers* taken)
 {
     PlayListEntry& e = playList[index];
-    if (const uint32_t err = allocate_buffers(e, playsAudio))
+    EntryBuffers unrecorded;
+    if (const uint32_t err = allocate_buffers(e, playsAudio, taken != nullptr ? *taken : unrecorded))
         return err;
     clear_run_state(e);
     if (const uint32_t err = open_files(e))
@@ -155,15 +145,20 @@ uint32_t PrepareEntry(uint32_t index, uint32_t playsAudio)
         end_wav_reading(e);
     if (settings.CloseFiles)
         close_files(e);
-    fill_frames(index, e);
     return 0;
+}
+
+FileFrames EntryFrames(const PlayListEntry& e)
+{
+    const auto& idx = e.pb.video.idx;
+    return FileFrames{0, idx.dwAdjZ - idx.dwReqA + 1, idx.dwReqA, idx.dwAdjZ};
 }
 
 uint32_t ReleaseEntry(uint32_t index)
 {
     PlayListEntry& e = playList[index];
     close_files(e);
-    free_buffer(e.pb.audio.idx, res_audio_index);
-    free_buffer(e.pb.video.idx, res_video_index);
+    free_buffer(e.pb.audio.idx);
+    free_buffer(e.pb.video.idx);
     return 0;
 }

@@ -22,15 +22,22 @@ constexpr uint32_t INDEX_NONE = 0xFFFFFFFFu;
 IndexItem* GetVideoIdx(PlayListEntry& e, uint32_t frame);
 IndexItem* GetAudioIdx(PlayListEntry& e, uint32_t chunk);
 
+// The index buffers PrepareEntry allocated, for the caller's resource state.
+struct EntryBuffers {
+    bool videoIndex = false;
+    bool audioIndex = false;
+};
 // bAudio: the list plays audio (its first entry has valid audio). Returns 0,
-// or the error code it reported; what was taken so far is given back by
-// ReleaseEntry in the release that follows.
-uint32_t PrepareEntry(uint32_t index, uint32_t bAudio);
+// or the error code it reported; what was taken so far (in *taken, also on
+// failure) is given back by ReleaseEntry in the release that follows.
+uint32_t PrepareEntry(uint32_t index, uint32_t bAudio, EntryBuffers* taken = nullptr);
+// The frames of a prepared entry that play.
+FileFrames EntryFrames(const PlayListEntry& e);
 // Called by PrepareEntry with the entry's AVI file open: the file positions
 // of the frame range, its audio chunks and bytes, and the read window.
 uint32_t ScanEntryRanges(PlayListEntry& e, uint32_t bAudio);
-// Closes the entry's files and frees its index buffers; the counters of
-// dwResourceState stay. Returns 0.
+// Closes the entry's files and frees its index buffers (the caller clears
+// its record of them). Returns 0.
 uint32_t ReleaseEntry(uint32_t index);
 
 // Audio bytes of frames first..last of a PCM entry, counted from the start

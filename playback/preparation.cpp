@@ -182,7 +182,18 @@ uint32_t prepare_entries()
     start_cache_info();
     dwTotalFrames = 0;
     for (uint32_t i = 0; i < dwFileCount; ++i) {
-        const uint32_t failed = PrepareEntry(i, bAudio);
+        EntryBuffers taken;
+        const uint32_t failed = PrepareEntry(i, bAudio, &taken);
+        if (taken.videoIndex) {
+            ResourceSet(res_video_index);
+            ++dwVideoIdxBufs;
+        }
+        if (taken.audioIndex) {
+            ResourceSet(res_audio_index);
+            ++dwAudioIdxBufs;
+        }
+        if (failed == 0)
+            pFileFrames[i] = EntryFrames(playList[i]);
         if (playProperties.pfnProgress != nullptr)
             playProperties.pfnProgress(playProperties.dwProgressUser, 100 * (i + 1) / dwFileCount);
         if (failed != 0)

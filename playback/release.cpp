@@ -189,6 +189,7 @@ uint32_t ClosePlayback()
     }
     // The buffers went with their entries; counts left behind would make a
     // later release walk past the list.
+    ResourceClear(res_video_index | res_audio_index);
     dwVideoIdxBufs = 0;
     dwAudioIdxBufs = 0;
     if (const uint32_t failed = close_video(); failed != 0)

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   clang-19 libclang-rt-19-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
+  dpkg-dev python3
 )
 
 sudo_cmd=()

@@ -5,8 +5,6 @@
 #include <chrono>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace capture_test {
@@ -142,7 +140,8 @@ std::string CaptureTest::dir(const std::string& name)
 
 ::testing::AssertionResult CaptureTest::wait_for_end()
 {
-    for (int i = 0; i < 6000; ++i) {
+    const unsigned tries = 6000 * vadiru_test::time_scale();
+    for (unsigned i = 0; i < tries; ++i) {
         const bool delivered = current_log.load() == nullptr || callbacks.end_code() != 0;
         if (!g_pCapture->bThreadRunning.load() && delivered)
             return ::testing::AssertionSuccess();
@@ -223,14 +222,6 @@ std::vector<std::string> capture_files(const std::string& folder)
     }
     std::sort(out.begin(), out.end());
     return out;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace capture_test

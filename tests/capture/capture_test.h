@@ -6,6 +6,7 @@
 #include "board/sim/kdxsim.h"
 #include "capture/capture_session.h"
 #include "frame/errors.h"
+#include "support/programs.h"
 #include "support/vadiru_test.h"
 #include "vadiru.h"
 
@@ -48,7 +49,7 @@ protected:
     ::testing::AssertionResult prepare(const CapProperties& props);
     ::testing::AssertionResult start(const CapProperties& props);
     // Waits until the capture thread has ended and, with the test's callback
-    // set, its end code has been delivered (at most 60 s).
+    // set, its end code has been delivered (60 s, more in slower builds).
     ::testing::AssertionResult wait_for_end();
     // The results after a capture.
     std::vector<CapFileResult> results();
@@ -91,6 +92,6 @@ private:
 
 // Every file name in a folder that a capture wrote.
 std::vector<std::string> capture_files(const std::string& folder);
-std::string read_file(const std::string& path);
+using vadiru_test::read_file;
 
 } // namespace capture_test

@@ -40,4 +40,6 @@ code=$?
 if [ "$code" -ne 1 ] || ! grep -q "location .*, error .*:" "$work/cut.err"; then
   echo "cut-off file: exit $code, message:"; cat "$work/cut.err"; fail=1
 fi
+# What passed leaves nothing behind.
+[ "$fail" -ne 0 ] || rm -rf "$work"
 exit $fail

@@ -6,6 +6,7 @@
 
 #include "clipmaker/riff_view.h"
 #include "platform/hooks.h"
+#include "support/programs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,46 +18,21 @@
 namespace capture_test {
 namespace {
 
-struct run_result {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string quoted(const std::string& arg) { return "'" + arg + "'"; }
-
-run_result run(const std::vector<std::string>& argv)
-{
-    const std::string base = vadiru_test::scratch_dir() + "/run";
-    std::string command;
-    for (const std::string& a : argv)
-        command += quoted(a) + " ";
-    command += "</dev/null >" + quoted(base + ".out") + " 2>" + quoted(base + ".err") + "; echo $? >" +
-               quoted(base + ".code");
-    [[maybe_unused]] int status = std::system(command.c_str());
-    run_result r;
-    std::istringstream(read_file(base + ".code")) >> r.code;
-    r.out = read_file(base + ".out");
-    r.err = read_file(base + ".err");
-    return r;
-}
+using vadiru_test::run_program;
+using vadiru_test::run_result;
 
 std::map<std::string, std::string> probe_stream(const std::string& file, const char* stream, const char* entries)
 {
-    run_result r = run({FFPROBE_EXE, "-v", "error", "-count_packets", "-select_streams", stream, "-show_entries",
-                        entries, "-of", "default=noprint_wrappers=1", file});
+    run_result r = run_program({FFPROBE_EXE, "-v", "error", "-count_packets", "-select_streams", stream,
+                                "-show_entries", entries, "-of", "default=noprint_wrappers=1", file});
     EXPECT_EQ(r.code, 0) << r.err;
-    std::map<std::string, std::string> values;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        if (size_t eq = line.find('='); eq != std::string::npos)
-            values[line.substr(0, eq)] = line.substr(eq + 1);
-    return values;
+    return vadiru_test::key_values(r.out);
 }
 
 uint64_t audio_bytes(const std::string& file)
 {
-    run_result r = run({FFPROBE_EXE, "-v", "error", "-select_streams", "a:0", "-show_entries", "packet=size", "-of",
-                        "csv=p=0", file});
+    run_result r = run_program({FFPROBE_EXE, "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                "packet=size", "-of", "csv=p=0", file});
     uint64_t bytes = 0;
     std::istringstream lines(r.out);
     for (uint64_t size = 0; lines >> size;)
@@ -91,7 +67,7 @@ void expect_counts_and_decoding(const CapFileResult& f)
     EXPECT_EQ(video["nb_frames"], std::to_string(f.dwFrames));
     EXPECT_EQ(video["nb_read_packets"], std::to_string(f.dwFrames - f.dwDropped));
     EXPECT_EQ(audio_bytes(f.szName), uint64_t(f.dwAudioSamples) * 4);
-    const run_result decode = run({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
+    const run_result decode = run_program({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
     EXPECT_EQ(decode.code, 0);
     EXPECT_EQ(decode.err, "");
 }

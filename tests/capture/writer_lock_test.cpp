@@ -56,9 +56,13 @@ TEST_F(WriterLock, ExpiredLockWaitFailsTheWriteWithAReport)
     // thread may not have got there yet.
     ASSERT_EQ(writer->Write(piece.Data(), piece.Size(), 0), 1u);
     ASSERT_TRUE(pipe_fills(reader));
+    // The pause between writes lets the writer thread take the lock back
+    // between its blocks; a tight loop can keep it from the lock.
     bool failed = false;
-    for (int i = 0; i < 200 && !failed; ++i)
+    for (int i = 0; i < 200 && !failed; ++i) {
         failed = writer->Write(piece.Data(), 4096, 0) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(failed);
     EXPECT_EQ(ErrorSnapshot().dwLocation, 339u);
     EXPECT_EQ(ErrorSnapshot().dwError, VADIRU_ERR_CAP_FILE_WRITE);

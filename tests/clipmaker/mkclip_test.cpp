@@ -2,6 +2,7 @@
 // frame size, frame rate, audio rate and audio length that were asked for, and
 // a decode without a single message. Also the tool's refusals of bad options.
 
+#include "support/programs.h"
 #include "support/vadiru_test.h"
 
 #include <gtest/gtest.h>
@@ -18,39 +19,8 @@
 
 namespace {
 
-struct run_result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string quoted(const std::string& arg) { return "'" + arg + "'"; }
-
-// Runs the program through the shell, output captured in the scratch folder.
-run_result run(const std::vector<std::string>& argv)
-{
-    const std::string out = vadiru_test::scratch_dir() + "/run.out";
-    const std::string err = vadiru_test::scratch_dir() + "/run.err";
-    const std::string code = vadiru_test::scratch_dir() + "/run.code";
-    std::string command;
-    for (const std::string& a : argv)
-        command += quoted(a) + " ";
-    // The shell writes the exit code down, so no wait-status decoding is needed here.
-    command += "</dev/null >" + quoted(out) + " 2>" + quoted(err) + "; echo $? >" + quoted(code);
-    std::filesystem::remove(code);
-    [[maybe_unused]] int shell_status = std::system(command.c_str());
-    run_result r;
-    std::istringstream(read_text(code)) >> r.code;
-    r.out = read_text(out);
-    r.err = read_text(err);
-    return r;
-}
+using vadiru_test::run_result;
+constexpr auto run = vadiru_test::run_program;
 
 run_result mkclip(const std::vector<std::string>& args)
 {
@@ -67,12 +37,7 @@ std::map<std::string, std::string> probe(const std::string& file, const std::vec
     argv.insert(argv.end(), {"-of", "default=noprint_wrappers=1", file});
     run_result r = run(argv);
     EXPECT_EQ(r.code, 0) << r.err;
-    std::map<std::string, std::string> values;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        if (size_t eq = line.find('='); eq != std::string::npos)
-            values[line.substr(0, eq)] = line.substr(eq + 1);
-    return values;
+    return vadiru_test::key_values(r.out);
 }
 
 // Sum of the audio packets' sizes over 4 bytes a stereo sample.

@@ -5,7 +5,6 @@
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "platform/hooks.h"
-#include "playback/engine_state.h"
 
 #include <filesystem>
 #include <set>
@@ -43,14 +42,14 @@ class Prepare : public prepare_test::PrepareTest {};
 TEST_F(Prepare, LoadsTheWholeIndexOfEachStreamIntoMemory)
 {
     const uint32_t i = add(thousand_frames());
-    ASSERT_EQ(PrepareEntry(i, 1), 0u);
+    EntryBuffers taken;
+    ASSERT_EQ(PrepareEntry(i, 1, &taken), 0u);
     PlayListEntry& e = entry(i);
     EXPECT_EQ(e.pb.video.idx.mem.dwSize, 8000u);
     EXPECT_EQ(e.pb.audio.idx.mem.dwSize, 8000u);
     EXPECT_EQ(e.pb.video.idx.dwBufItems, 1000u);
-    EXPECT_EQ(dwResourceState & (res_video_index | res_audio_index), res_video_index | res_audio_index);
-    EXPECT_EQ(dwVideoIdxBufs, 1u);
-    EXPECT_EQ(dwAudioIdxBufs, 1u);
+    EXPECT_TRUE(taken.videoIndex);
+    EXPECT_TRUE(taken.audioIndex);
     EXPECT_EQ(e.pb.video.idx.dwA, 0u);
     EXPECT_EQ(e.pb.video.idx.dwZ, 999u);
     EXPECT_EQ(e.pb.audio.idx.dwZ, 999u);
@@ -92,11 +91,12 @@ TEST_F(Prepare, ItemsPointAtTheChunkDataWhereverTheIndexCountsFrom)
 TEST_F(Prepare, WithoutSoundOnlyTheVideoIndexIsLoaded)
 {
     const uint32_t i = add(thousand_frames());
-    ASSERT_EQ(PrepareEntry(i, 0), 0u);
+    EntryBuffers taken;
+    ASSERT_EQ(PrepareEntry(i, 0, &taken), 0u);
     PlayListEntry& e = entry(i);
     EXPECT_EQ(e.pb.audio.idx.pBuf, nullptr);
-    EXPECT_EQ(dwResourceState & (res_video_index | res_audio_index), res_video_index);
-    EXPECT_EQ(dwAudioIdxBufs, 0u);
+    EXPECT_TRUE(taken.videoIndex);
+    EXPECT_FALSE(taken.audioIndex);
     EXPECT_EQ(GetAudioIdx(e, 0), nullptr);
     EXPECT_NE(GetVideoIdx(e, 0), nullptr);
 }
@@ -104,13 +104,14 @@ TEST_F(Prepare, WithoutSoundOnlyTheVideoIndexIsLoaded)
 TEST_F(Prepare, AWavEntryHasAnEmptyOneItemAudioWindow)
 {
     const uint32_t i = add(with_wav());
-    ASSERT_EQ(PrepareEntry(i, 1), 0u);
+    EntryBuffers taken;
+    ASSERT_EQ(PrepareEntry(i, 1, &taken), 0u);
     PlayListEntry& e = entry(i);
     EXPECT_EQ(e.pb.audio.idx.dwBufItems, 1u);
     EXPECT_EQ(e.pb.audio.idx.mem.dwSize, 8u);
     EXPECT_EQ(e.pb.audio.idx.dwA, INDEX_NONE);
     EXPECT_EQ(e.pb.audio.idx.dwZ, INDEX_NONE);
-    EXPECT_EQ(dwAudioIdxBufs, 1u);
+    EXPECT_TRUE(taken.audioIndex);
     EXPECT_NE(e.wavFile.hFile, nullptr);
     // 4000 bytes of sound cover less than a frame: one frame plays, and the
     // AVI is read only as far as that frame and a little more.
@@ -120,18 +121,18 @@ TEST_F(Prepare, AWavEntryHasAnEmptyOneItemAudioWindow)
     EXPECT_EQ(e.pb.ring.dwMaxFilePos, frame->dwOffset + frame->dwSize + 1024);
 }
 
-TEST_F(Prepare, FillsTheFrameTableWithTheReconciledRange)
+TEST_F(Prepare, TheFramesThatPlayAreTheReconciledRange)
 {
-    FileFrames frames[2] = {};
-    pFileFrames = frames;
     Clip whole;
     whole.plan.frames = 8;
     Clip short_sound; // 3.5 frames of sound in all: of frames 2..7, three play
     short_sound.plan.frames = 8;
     short_sound.plan.audio_chunks = {7680, 7680, 7680, 3840};
     short_sound.first = 2;
-    ASSERT_EQ(PrepareEntry(add(whole), 1), 0u);
-    ASSERT_EQ(PrepareEntry(add(short_sound), 1), 0u);
+    const uint32_t a = add(whole), b = add(short_sound);
+    ASSERT_EQ(PrepareEntry(a, 1), 0u);
+    ASSERT_EQ(PrepareEntry(b, 1), 0u);
+    const FileFrames frames[2] = {EntryFrames(entry(a)), EntryFrames(entry(b))};
     EXPECT_EQ(frames[0].dwFrames, 8u);
     EXPECT_EQ(frames[0].dwFirst, 0u);
     EXPECT_EQ(frames[0].dwLast, 7u);
@@ -139,7 +140,6 @@ TEST_F(Prepare, FillsTheFrameTableWithTheReconciledRange)
     EXPECT_EQ(frames[1].dwFrames, 3u);
     EXPECT_EQ(frames[1].dwFirst, 2u);
     EXPECT_EQ(frames[1].dwLast, 4u);
-    EXPECT_EQ(dwVideoIdxBufs, 2u);
 }
 
 TEST_F(Prepare, CloseFilesLeavesTheFilesClosed)
@@ -152,18 +152,19 @@ TEST_F(Prepare, CloseFilesLeavesTheFilesClosed)
     EXPECT_NE(GetVideoIdx(entry(i), 9), nullptr);
 }
 
-TEST_F(Prepare, ReleaseGivesBackBuffersAndFilesButKeepsTheCounters)
+TEST_F(Prepare, ReleaseGivesBackBuffersAndFiles)
 {
     const uint32_t i = add(with_wav());
     ASSERT_EQ(PrepareEntry(i, 1), 0u);
     EXPECT_EQ(ReleaseEntry(i), 0u);
     expect_released(entry(i));
-    EXPECT_EQ(dwVideoIdxBufs, 1u);
-    EXPECT_EQ(dwAudioIdxBufs, 1u);
     EXPECT_EQ(GetVideoIdx(entry(i), 0), nullptr);
     EXPECT_EQ(ReleaseEntry(i), 0u); // twice is harmless
-    // The slot prepares again.
-    ASSERT_EQ(PrepareEntry(i, 1), 0u);
+    // The slot prepares again, with buffers of its own.
+    EntryBuffers again;
+    ASSERT_EQ(PrepareEntry(i, 1, &again), 0u);
+    EXPECT_TRUE(again.videoIndex);
+    EXPECT_TRUE(again.audioIndex);
     EXPECT_NE(GetVideoIdx(entry(i), 9), nullptr);
 }
 

@@ -2,7 +2,6 @@
 
 #include "frame/errors.h"
 #include "frame/settings.h"
-#include "playback/engine_state.h"
 
 namespace prepare_test {
 
@@ -22,7 +21,6 @@ void PrepareTest::TearDown()
 {
     for (uint32_t i = 0; i < dwFileCount; ++i)
         ReleaseEntry(i);
-    pFileFrames = nullptr;
     ResetAudioTrim();
     SessionTest::TearDown();
 }
@@ -74,7 +72,6 @@ void PrepareTest::expect_released(const PlayListEntry& e)
     EXPECT_NE(e.pb.audio.idx.mem.dwKind, uint32_t{ALLOC_VIRTUAL});
     EXPECT_EQ(e.aviFile.hFile, nullptr);
     EXPECT_EQ(e.wavFile.hFile, nullptr);
-    EXPECT_EQ(dwResourceState & (res_video_index | res_audio_index), 0u);
 }
 
 } // namespace prepare_test

@@ -1,10 +1,10 @@
 // A profile file that is a symbolic link (shared with other software) stays
 // a link: writes replace the file it points to, atomically there.
+#include "support/programs.h"
 #include "support/vadiru_test.h"
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -12,14 +12,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* original = "[vaDiru]\nLogFile=1\n";
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 enum class writer { write_string, update };
 
@@ -80,7 +72,7 @@ TEST_P(ProfileLink, WritesReplaceTheTarget)
     const fs::path link = vadiru_test::profile_file("Kadex.ini");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(fs::read_symlink(link), expand(c.targets.front()));
-    EXPECT_EQ(read_file(target), c.target_exists ? std::string(original) + "UseVXD=0\n" : "[vaDiru]\nUseVXD=0\n");
+    EXPECT_EQ(vadiru_test::read_file(target.string()), c.target_exists ? std::string(original) + "UseVXD=0\n" : "[vaDiru]\nUseVXD=0\n");
     EXPECT_EQ(plat::profile_get_int("Kadex.ini", "vaDiru", "UseVXD", 9), 0u);
     if (c.target_exists) {
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,

@@ -70,8 +70,9 @@ TEST_F(LongList, NineHundredNinetyNineClipsAtFourTimesRealTimeNeverRunDry)
     if (instrumented())
         GTEST_SKIP() << "a sanitizer build does not keep the board's real pace";
     sim("KDXSIM_SPEED", "4");
-    ASSERT_TRUE(add(numbered(999, 5)));
-    play_to_end(150000); // 50 s of clips
+    // Two frames a clip: every boundary comes 80 ms of board time after the last.
+    ASSERT_TRUE(add(numbered(999, 2)));
+    play_to_end(60000); // 20 s of clips
     expect_no_underrun();
     expect_everything_played();
 }

@@ -1,6 +1,7 @@
 // `vadiru play --seek` and `--keys` run as a user runs them; the trace tells
 // where playback began.
 #include "playback/position_harness.h"
+#include "support/programs.h"
 
 #include <cstdio>
 #include <fstream>
@@ -12,15 +13,9 @@ namespace {
 // The command's exit code and what it printed on either stream.
 int run_vadiru(const std::string& args, std::string* output)
 {
-    const std::string command = std::string("'") + VADIRU_EXE + "' " + args + " </dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output->append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const vadiru_test::run_result r = vadiru_test::run_command(std::string("'") + VADIRU_EXE + "' " + args);
+    *output = r.out + r.err;
+    return r.code;
 }
 
 class PlaySeek : public PositionTest {

@@ -13,4 +13,9 @@ void await_clock_waiters(uint32_t n)
     ASSERT_GE(plat::hooks::clock_waiters(), n);
 }
 
+unsigned time_scale()
+{
+    return VADIRU_TEST_TIME_SCALE;
+}
+
 } // namespace vadiru_test

@@ -30,6 +30,20 @@ std::string current_test_folder()
     return name;
 }
 
+// Removes the scratch folder of a test case that passed: a full run leaves
+// behind only what failed.
+class remove_passed_scratch : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        const char* scratch = std::getenv("VADIRU_TEST_SCRATCH");
+        if (info.result()->Failed() || !scratch || !*scratch)
+            return;
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+        plat::env_set("VADIRU_TEST_SCRATCH", "");
+    }
+};
+
 void set_env(const char* name, const std::string& value)
 {
     if (!plat::env_set(name, value.c_str()))
@@ -45,6 +59,8 @@ void isolate()
     // The process id keeps names apart between test processes running at
     // once (also of other build trees); the count apart within one process.
     static unsigned isolations = 0;
+    if (isolations == 0)
+        ::testing::UnitTest::GetInstance()->listeners().Append(new remove_passed_scratch);
     const std::string prefix = "vt" + std::to_string(plat::process_id()) + "n" + std::to_string(++isolations) + "_";
 
     const fs::path scratch = test_root() / current_test_folder();

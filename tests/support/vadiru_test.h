@@ -1,6 +1,7 @@
 // What every test suite uses: a private scratch folder, profile directory and
 // shared-memory prefix per test case, explicit process attach and detach, a
-// view of the INI files the library writes, and child processes.
+// view of the INI files the library writes, child processes, and the build's
+// pace for real-time limits.
 //
 // Test executables link the static libraries, so nothing attaches by itself:
 // the fixture below (or the test) calls vadiru_process_attach/detach.
@@ -22,7 +23,8 @@ namespace vadiru_test {
 // Gives the running test case its own environment: a fresh scratch folder
 // under $VADIRU_TEST_ROOT, $VADIRU_PROFILE_DIR inside it and a unique
 // $VADIRU_SHM_PREFIX. Child processes started later inherit all three.
-// Inside a child process it keeps what the parent set.
+// Inside a child process it keeps what the parent set. The folder goes when
+// the test passes and stays for a look when it fails.
 void isolate();
 
 // The scratch folder of the running test case (isolate() first); files a
@@ -63,6 +65,10 @@ struct named_case {
 // (plat::hooks::install_clock), so that a test moves the clock only after the
 // waits it means have begun. Fails the test after 10 s of real time.
 void await_clock_waiters(uint32_t n);
+
+// How many times slower than the plain Linux build this build runs the
+// library (sanitizers, Wine): a test's own real-time limits grow by it.
+unsigned time_scale();
 
 // ---- attach -----------------------------------------------------------------
 
