@@ -1,4 +1,4 @@
-# make demo   installs what is missing, builds, runs the main job on clips it makes
+# make demo   installs what the demo needs, builds the vadiru command, runs it on clips it makes
 # make test   installs, builds every target, runs every test (Linux, ASan/UBSan, ThreadSanitizer,
 #             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20) in the ASan tree
 # make build  builds the Linux and the Windows targets
@@ -107,8 +107,10 @@ bench: deps build-linux
 	$(LINUX)/bin/position_bench $(LINUX)/bench-data
 	$(LINUX)/bin/capture_bench $(LINUX)/bench-data
 
-demo: deps build-linux
-	scripts/demo.sh $(LINUX)/bin
+# Only what the Linux demo needs is installed and built; one line per step.
+demo:
+	@mkdir -p build/demo && scripts/install-deps.sh demo build/demo/install.log
+	@scripts/demo.sh build/demo
 
 clean:
 	rm -rf build

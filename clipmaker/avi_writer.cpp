@@ -77,6 +77,8 @@ void movi_writer::write_all(clip_result& result)
         write_frame(f, result);
         if (f < chunks)
             write_audio_chunk(f);
+        if (spec_.progress)
+            spec_.progress(f + 1);
     }
     // Audio longer than the video follows the last frame.
     for (size_t k = spec_.frames; k < chunks && !file_.failed(); ++k)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,7 @@ struct clip_spec {
     int quality = 75;                         // JPEG quality 1..100
     uint32_t first_number = 0;                // the number drawn in the first frame; clips of one
                                               //   play list can so be told apart frame by frame
+    std::function<void(uint32_t frames_written)> progress; // after each frame, when set
 };
 
 // What write_clip wrote.

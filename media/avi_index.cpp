@@ -64,12 +64,16 @@ uint32_t CheckFirstFrame(AviParse& p)
     FileDesc& d = p.entry.file;
     if (const uint32_t err = SeekTo(f, d.dwPosIDX1, 43))
         return err;
+    // A capture whose first frame was dropped starts with an empty video
+    // chunk: the first frame is the first one that holds data. With none
+    // holding data, the first empty one is checked and refused.
     std::optional<IndexEntry> first;
     const uint32_t err = WalkIndex(f, d.dwIdxItems, 44, [&](const IndexEntry& e, uint32_t) {
         if (!IsVideoChunk(e.dwChunkId))
             return WALK_ON;
-        first = e;
-        return WALK_STOP;
+        if (!first || e.dwLength != 0)
+            first = e;
+        return e.dwLength != 0 ? WALK_STOP : WALK_ON;
     });
     if (err || !first)
         return err; // without a video entry the statistics reject the file

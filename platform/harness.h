@@ -15,6 +15,11 @@ bool env_set(const char* name, const char* value);
 // Returns its exit code, or -1 when it could not be started.
 int process_run(const std::vector<std::string>& argv);
 
+// The same with standard input empty and standard output and error written
+// into the files named (a program run as a user runs it, its words kept).
+int process_run_captured(const std::vector<std::string>& argv, const std::string& out_path,
+                         const std::string& err_path);
+
 // Drops the file's pages from the system's cache, so that the next read
 // comes from the disk (benchmarks of cold reads). False when the system
 // offers no way (Windows) or the file cannot be opened.

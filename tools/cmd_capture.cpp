@@ -4,8 +4,10 @@
 
 #include "tools/commands.h"
 
-#include "board/sim/kdxsim.h"
 #include "tools/arguments.h"
+#include "tools/board_speed.h"
+#include "tools/interrupts.h"
+#include "tools/terminal_keys.h"
 #include "platform/platform.h"
 #include "vadiru.h"
 
@@ -13,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +25,13 @@ namespace {
 constexpr const char* usage =
     "usage: vadiru capture --dir DIR[:RESERVE_MB]... [--frames N] [--audio none|22050|44100|48000]\n"
     "                      [--pal|--ntsc] [--max-bytes-per-file N] [--max-frames-per-file N]\n"
-    "                      [--single-file] [--speed realtime|max|X]\n";
+    "                      [--single-file] [--duration SECONDS] [--speed realtime|max|X]\n";
 
 struct options {
     std::vector<std::pair<std::string, uint32_t>> dirs;
     CapProperties props{};
     std::string speed;
+    uint32_t duration_s = 0; // 0: until a limit
 };
 
 bool parse_u32(std::string_view text, uint32_t& out)
@@ -42,14 +46,17 @@ bool bad(const char* what, std::string_view value)
     return false;
 }
 
-// DIR or DIR:RESERVE_MB (a trailing number after the last colon).
+// DIR or DIR:RESERVE_MB (a trailing number after the last colon). The
+// library takes only a full path: a relative one is made absolute here.
 void add_dir(options& o, std::string_view value)
 {
     uint32_t reserve = 0;
     const size_t colon = value.rfind(':');
     if (colon != std::string_view::npos && parse_u32(value.substr(colon + 1), reserve))
         value = value.substr(0, colon);
-    o.dirs.emplace_back(std::string(value), reserve);
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(value), ec);
+    o.dirs.emplace_back(ec || value.empty() ? std::string(value) : full.string(), reserve);
 }
 
 bool parse_audio(std::string_view v, uint32_t& mode)
@@ -79,6 +86,8 @@ bool parse_value(options& o, std::string_view option, std::string_view value)
         return bad("a positive number is needed", value);
     else if (option == "--frames")
         p.dwMaxFramesTotal = n;
+    else if (option == "--duration")
+        o.duration_s = n;
     else if (option == "--max-bytes-per-file")
         p.dwMaxBytesPerFile = n;
     else if (option == "--max-frames-per-file")
@@ -179,6 +188,36 @@ int print_result(uint16_t caller)
     return code == CAP_EVENT_LIMIT || code == CAP_EVENT_ENDED ? 0 : 1;
 }
 
+// Whether the user asked the capture to end: Ctrl-C, SIGTERM, `q`, or the
+// --duration run out.
+bool asked_to_end(const options& o, uint32_t start, terminal_keys& keys, uint32_t wait_ms)
+{
+    if (keys.active() ? keys.next(wait_ms) == play_key::quit : (plat::sleep_ms(wait_ms), false))
+        return true;
+    if (interrupted())
+        return true;
+    return o.duration_s != 0 && plat::tick_count() - start >= o.duration_s * 1000u;
+}
+
+// Until the capture ends by itself or the user ends it through EndCapture,
+// which finishes the current file.
+void watch(uint16_t caller, const options& o, uint32_t start)
+{
+    terminal_keys keys;
+    while (end_code.load() == 0) {
+        print_progress(caller, start);
+        if (!asked_to_end(o, start, keys, 250))
+            continue;
+        if (!zkAVICap_EndCapture(caller) && end_code.load() == 0)
+            fail_with_last_error("capture", "ending the capture");
+        // The end's event follows EndCapture from the delivery thread.
+        for (int i = 0; i < 100 && end_code.load() == 0; ++i)
+            plat::sleep_ms(50);
+        uint32_t none = 0;
+        end_code.compare_exchange_strong(none, CAP_EVENT_ENDED);
+    }
+}
+
 int capture(const options& o)
 {
     const uint16_t caller = zkAVICap_Init(0, 0);
@@ -198,10 +237,7 @@ int capture(const options& o)
     if (!zkAVICap_StartCapture(caller))
         return fail_with_last_error("capture", "starting");
     const uint32_t start = plat::tick_count();
-    while (end_code.load() == 0) {
-        print_progress(caller, start);
-        plat::sleep_ms(250);
-    }
+    watch(caller, o, start);
     print_progress(caller, start);
     std::fprintf(stderr, "\n");
     const int code = print_result(caller);
@@ -214,12 +250,11 @@ int capture(const options& o)
 
 int cmd_capture(int argc, char** argv)
 {
+    catch_interrupts();
     options o;
     if (!parse(argc, argv, o))
         return 1;
-    if (!o.speed.empty() && kdxsim_set("KDXSIM_SPEED", o.speed.c_str()) != 1) {
-        std::fprintf(stderr, "vadiru capture: --speed: %s\n", kdxsim_last_problem());
+    if (!o.speed.empty() && !set_board_speed("capture", o.speed))
         return 1;
-    }
     return capture(o);
 }

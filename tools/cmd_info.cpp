@@ -2,6 +2,7 @@
 // readable or as JSON.
 
 #include "tools/arguments.h"
+#include "tools/clip_path.h"
 #include "tools/commands.h"
 
 #include "vadiru.h"
@@ -168,6 +169,8 @@ int cmd_info(int argc, char** argv)
         return 1;
     const bool json = a.json;
     const char* path = a.path;
+    if (!check_clip_path("info", path))
+        return 1;
     const uint16_t caller = zkAVIPlay_Init(0, 0);
     if (caller == 0)
         return fail_with_last_error("info", "the library cannot start");

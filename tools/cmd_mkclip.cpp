@@ -2,8 +2,12 @@
 
 #include "tools/arguments.h"
 #include "tools/commands.h"
+#include "tools/progress_line.h"
 
 #include "clipmaker/clip.h"
+#include "clipmaker/mjpeg_frame.h"
+#include "clipmaker/riff_writer.h"
+#include "platform/platform.h"
 
 #include <charconv>
 #include <cstdio>
@@ -208,14 +212,47 @@ void print_result(const clipmaker::clip_spec& params, const clipmaker::clip_resu
 
 } // namespace
 
+// The file's size from that of a frame showing the most-lit number of its
+// digits (frames differ only in the digits drawn), so that a clip past what
+// an AVI file holds is refused before gigabytes are written.
+bool fits_in_an_avi(const clipmaker::clip_spec& params)
+{
+    const int polarity = params.fields == 2 ? params.polarity : 0;
+    const uint32_t last = params.first_number + params.frames - 1;
+    uint32_t most_lit = 8;
+    for (uint32_t rest = last / 10; rest != 0 && most_lit < 800000000u; rest /= 10)
+        most_lit = most_lit * 10 + 8;
+    const size_t frame =
+        clipmaker::make_mjpeg_frame({params.width, params.height, most_lit, polarity, params.quality}).size();
+    const double seconds = params.audio_seconds.value_or(params.frames * params.micro_sec_per_frame / 1e6);
+    const double sound = params.wav_path.empty() ? seconds * params.audio_rate * 4 : 0;
+    const double per_frame = frame + 64; // with the chunk head, pad and index entry
+    const double bytes = params.frames * per_frame + sound + 8192;
+    if (bytes <= double(clipmaker::riff_limit))
+        return true;
+    const double room = double(clipmaker::riff_limit) - sound - 8192;
+    std::fprintf(stderr,
+                 "vadiru mkclip: %u frames of %u x %u would take about %.1f GiB, past the 4 GiB an AVI file holds; "
+                 "at most about %.0f frames fit\n",
+                 params.frames, params.width, params.height, bytes / 1073741824.0, room > 0 ? room / per_frame : 0.0);
+    return false;
+}
+
 int cmd_mkclip(int argc, char** argv)
 {
     clipmaker::clip_spec params;
-    if (!parse_arguments(argc, argv, params))
+    if (!parse_arguments(argc, argv, params) || !fits_in_an_avi(params))
         return 1;
+    progress_line line(stderr, plat::stdout_is_terminal());
+    params.progress = [&](uint32_t done) {
+        if (done % 25 == 0 || done == params.frames)
+            line.update("mkclip: frame " + std::to_string(done) + " of " + std::to_string(params.frames));
+    };
     clipmaker::clip_result result;
     std::string error;
-    if (!clipmaker::write_clip(params, result, &error)) {
+    const bool written = clipmaker::write_clip(params, result, &error);
+    line.clear();
+    if (!written) {
         std::fprintf(stderr, "vadiru mkclip: %s\n", error.c_str());
         return 1;
     }

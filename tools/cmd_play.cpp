@@ -1,11 +1,16 @@
 // vadiru play [options] CLIP... | --list FILE: plays clips back to back
 // through the board, with a progress line on a terminal, each event as a
 // line and a summary at the end.
+#include "tools/clip_path.h"
+#include "tools/board_speed.h"
 #include "tools/commands.h"
 #include "tools/play_keys.h"
 #include "tools/play_list_file.h"
+#include "tools/progress_line.h"
 
 #include "board/sim/kdxsim.h"
+#include "frame/errors.h"
+#include "frame/timeouts.h"
 #include "platform/platform.h"
 #include "playback/cache_reader.h"
 #include "media/play_list.h"
@@ -22,7 +27,7 @@
 namespace {
 
 constexpr const char* usage = "usage: vadiru play [--trace DIR] [--speed realtime|max|X] [--quiet] [--seek N|Nms] [--keys]\n"
-                             "       CLIP... | --list FILE\n";
+                             "       [--events json] CLIP... | --list FILE\n";
 constexpr uint32_t update_ms = 100;
 
 struct play_options {
@@ -32,21 +37,33 @@ struct play_options {
     bool quiet = false;
     std::optional<PlayPos> seek; // the position before the first Play
     bool keys = false;           // interactive, from the terminal's keys
+    bool json_events = false;    // one JSON line per event instead of the event lines
+};
+
+// An event as it was delivered: when, and where playback stood then (the
+// engine's status counters are atomics any thread reads).
+struct play_event {
+    uint32_t code;
+    uint32_t tick;
+    uint32_t clip, frame, dropped;
 };
 
 std::mutex events_lock;
-std::vector<uint32_t> pending_events;
+std::vector<play_event> pending_events;
 
 void VADIRU_CALL on_event(uint32_t code, uint32_t)
 {
+    const play_event e{code, plat::tick_count(), playStatus.dwClip.load(std::memory_order_relaxed),
+                       playStatus.dwClipFrames.load(std::memory_order_relaxed),
+                       playStatus.dwDropped.load(std::memory_order_relaxed)};
     std::lock_guard<std::mutex> hold(events_lock);
-    pending_events.push_back(code);
+    pending_events.push_back(e);
 }
 
-std::vector<uint32_t> take_events()
+std::vector<play_event> take_events()
 {
     std::lock_guard<std::mutex> hold(events_lock);
-    std::vector<uint32_t> out;
+    std::vector<play_event> out;
     out.swap(pending_events);
     return out;
 }
@@ -79,7 +96,7 @@ int parse(int argc, char** argv, play_options* o)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
-        if ((a == "--trace" || a == "--speed" || a == "--list" || a == "--seek") && !has_value)
+        if ((a == "--trace" || a == "--speed" || a == "--list" || a == "--seek" || a == "--events") && !has_value)
             return bad_usage((a + " needs a value").c_str());
         if (a == "--trace")
             o->trace = argv[++i];
@@ -91,6 +108,11 @@ int parse(int argc, char** argv, play_options* o)
             o->quiet = true;
         else if (a == "--keys")
             o->keys = true;
+        else if (a == "--events") {
+            if (std::string(argv[++i]) != "json")
+                return bad_usage("--events takes json");
+            o->json_events = true;
+        }
         else if (a == "--seek") {
             PlayPos pos{};
             if (!parse_position(argv[++i], &pos))
@@ -117,19 +139,42 @@ int set_board(const play_options& o)
 {
     if (!o.trace.empty() && kdxsim_set("KDXSIM_TRACE_DIR", o.trace.c_str()) == 0)
         return bad_usage(kdxsim_last_problem());
-    if (!o.speed.empty() && kdxsim_set("KDXSIM_SPEED", o.speed.c_str()) == 0)
-        return bad_usage(kdxsim_last_problem());
+    if (!o.speed.empty() && !set_board_speed("play", o.speed))
+        return 1;
     return 0;
+}
+
+bool has_sound(const PlayListEntry& e)
+{
+    return e.file.audio.bIncluded == 1 && e.file.audio.bValid == 1;
+}
+
+// The first clip decides whether the list has sound: a first clip without
+// it mutes every clip after it.
+void warn_if_muted(size_t clips)
+{
+    if (clips < 2 || has_sound(playList[0]))
+        return;
+    for (size_t i = 1; i < clips; ++i) {
+        if (has_sound(playList[i])) {
+            std::fprintf(stderr, "vadiru play: warning: the first clip has no sound, so the whole list plays without "
+                                 "sound (clip %zu has sound); put a clip with sound first to hear it\n", i + 1);
+            return;
+        }
+    }
 }
 
 int add_clips(const play_options& o)
 {
     for (const play_clip& c : o.clips) {
+        if (!check_clip_path("play", c.path) || (!c.wav.empty() && !check_clip_path("play", c.wav)))
+            return 1;
         PlayPos start = c.start.value_or(PlayPos{}), end = c.end.value_or(PlayPos{});
         if (zkAVIPlay_AddFileEx(1, c.path.c_str(), c.wav.empty() ? nullptr : c.wav.c_str(), c.flags,
                                 c.start ? &start : nullptr, c.end ? &end : nullptr) != 1)
             return fail_with_last_error("play", c.path.c_str());
     }
+    warn_if_muted(o.clips.size());
     return 0;
 }
 
@@ -140,71 +185,115 @@ std::string time_code(uint32_t ms)
     return text;
 }
 
-void progress(uint32_t clips)
+std::string progress_text(uint32_t clips)
 {
     PlayStatus s{};
     zkAVIPlay_GetStatus(1, &s);
     PlayPos pos{0, 0, 0};
     zkAVIPlay_GetPosition(1, &pos);
     const uint32_t fill = dwAviCacheSize ? static_cast<uint32_t>(uint64_t{dwAviCacheFill.load()} * 100 / dwAviCacheSize) : 0;
-    std::printf("\rclip %u/%u  frame %u  %s  dropped %u  cache %3u%%   ", s.dwClip + 1, clips, s.dwPlayedFrames,
-                time_code(pos.dwValue).c_str(), s.dwDropped, fill);
+    char text[160];
+    std::snprintf(text, sizeof text, "clip %u/%u  frame %u  %s  dropped %u  cache %3u%%", s.dwClip + 1, clips,
+                  s.dwPlayedFrames, time_code(pos.dwValue).c_str(), s.dwDropped, fill);
+    return text;
+}
+
+// {"time": ms since Play, "event": name, "code": N, "clip": N (from 1),
+//  "frame": frames of the clip played, "dropped": N}
+void print_json_event(const play_event& e, uint32_t started)
+{
+    std::printf("{\"time\": %lu, \"event\": \"%s\", \"code\": %lu, \"clip\": %lu, \"frame\": %lu, \"dropped\": %lu}\n",
+                static_cast<unsigned long>(e.tick - started), event_name(e.code), static_cast<unsigned long>(e.code),
+                static_cast<unsigned long>(e.clip + 1), static_cast<unsigned long>(e.frame),
+                static_cast<unsigned long>(e.dropped));
     std::fflush(stdout);
 }
 
-// Prints the events; the last one that ends playback, or 0.
-uint32_t print_events(bool terminal, bool quiet)
-{
-    uint32_t ending = 0;
-    for (const uint32_t code : take_events()) {
-        if (!quiet)
-            std::printf("%sevent %lu: %s\n", terminal ? "\r\033[K" : "", static_cast<unsigned long>(code), event_name(code));
-        if (code == PLAYEV_LISTEND || code == PLAYEV_ERROR || code == PLAYEV_STOPPED)
-            ending = code;
+// What the watch prints: event lines (or JSON lines) and the progress, which
+// is redrawn on a terminal and otherwise a plain line every few seconds.
+class play_screen_out {
+public:
+    play_screen_out(const play_options& o, uint32_t started)
+        : o_(o), started_(started), line_(stdout, plat::stdout_is_terminal())
+    {
     }
-    return ending;
-}
 
-uint32_t watch(const play_options& o)
-{
-    const bool terminal = plat::stdout_is_terminal() && !o.quiet;
-    uint32_t ending = 0;
-    while ((ending = print_events(terminal, o.quiet)) == 0) {
-        if (terminal)
-            progress(static_cast<uint32_t>(o.clips.size()));
-        plat::sleep_ms(update_ms);
+    // Prints the events; the last one that ends playback, or 0.
+    uint32_t events()
+    {
+        uint32_t ending = 0;
+        for (const play_event& e : take_events()) {
+            line_.clear();
+            if (o_.json_events)
+                print_json_event(e, started_);
+            else if (!o_.quiet)
+                std::printf("event %lu: %s\n", static_cast<unsigned long>(e.code), event_name(e.code));
+            if (e.code == PLAYEV_LISTEND || e.code == PLAYEV_ERROR || e.code == PLAYEV_STOPPED)
+                ending = e.code;
+        }
+        return ending;
     }
-    if (terminal)
-        std::printf("\r\033[K");
-    return ending;
-}
 
-uint32_t watch_interactive(const play_options& o)
+    void progress()
+    {
+        if (!o_.quiet && !o_.json_events)
+            line_.update(progress_text(static_cast<uint32_t>(o_.clips.size())));
+    }
+
+    void end() { line_.clear(); }
+
+private:
+    const play_options& o_;
+    uint32_t started_;
+    progress_line line_;
+};
+
+uint32_t watch(const play_options& o, uint32_t started)
 {
-    const bool terminal = plat::stdout_is_terminal() && !o.quiet;
-    const auto clips = static_cast<uint32_t>(o.clips.size());
-    const uint32_t ending = watch_keys({[&] { return print_events(terminal, o.quiet); },
-                                        [&] {
-                                            if (terminal)
-                                                progress(clips);
-                                        }});
-    if (terminal)
-        std::printf("\r\033[K");
+    play_screen_out out(o, started);
+    uint32_t ending = 0;
+    while ((ending = out.events()) == 0) {
+        out.progress();
+        plat::sleep_ms(o.json_events ? update_ms / 5 : update_ms);
+    }
+    out.end();
     return ending;
 }
 
-void summary(uint32_t started_ms, const play_options& o)
+uint32_t watch_interactive(const play_options& o, uint32_t started)
+{
+    play_screen_out out(o, started);
+    const uint32_t ending = watch_keys({[&] { return out.events(); }, [&] { out.progress(); }});
+    out.end();
+    return ending;
+}
+
+// Counts what the board showed from Play on (not the still of the cue or of
+// --seek before it), so that the count holds after --seek and keys too.
+void summary(uint32_t started_ms, const play_options& o, const kdxsim_counters& at_play)
 {
     PlayStatus s{};
     zkAVIPlay_GetStatus(1, &s);
     kdxsim_counters c{};
     kdxsim_get_counters(&c);
+    const uint32_t shown = c.frames_shown - at_play.frames_shown;
     const double rate = bAudio ? playList[0].file.wfx.nAvgBytesPerSec : 0;
     std::printf("%zu clip%s: %lu frames shown, %lu dropped, %lu video and %lu audio underruns, %.2f s of audio, %.2f s taken\n",
-                o.clips.size(), o.clips.size() == 1 ? "" : "s", static_cast<unsigned long>(s.dwPlayedFrames),
+                o.clips.size(), o.clips.size() == 1 ? "" : "s", static_cast<unsigned long>(shown),
                 static_cast<unsigned long>(s.dwDropped), static_cast<unsigned long>(c.video_underruns),
                 static_cast<unsigned long>(c.audio_underruns), rate > 0 ? static_cast<double>(c.audio_bytes_played) / rate : 0.0,
                 (plat::tick_count() - started_ms) / 1000.0);
+}
+
+// The watchdog ends playback with no report of its own: say what it saw.
+int fail_playback()
+{
+    const ErrorInfoEx info = ErrorSnapshot();
+    if (info.dwError != VADIRU_ERR_LOG_LINE)
+        return fail_with_last_error("play", "playback");
+    std::fprintf(stderr, "vadiru play: playback: the board stopped taking frames: none was shown for %lu s\n",
+                 static_cast<unsigned long>(timeout_ms(timeout::play_watchdog) / 1000));
+    return 1;
 }
 
 int play(const play_options& o)
@@ -219,12 +308,15 @@ int play(const play_options& o)
         return fail_with_last_error("play", "prepare");
     if (o.seek && zkAVIPlay_SetPosition(1, &*o.seek, 0) != 1)
         return fail_with_last_error("play", "--seek");
+    kdxsim_counters at_play{};
+    kdxsim_get_counters(&at_play);
+    const uint32_t playing = plat::tick_count();
     if (zkAVIPlay_Play(1) != 1)
         return fail_with_last_error("play", "play");
-    const uint32_t ending = o.keys ? watch_interactive(o) : watch(o);
-    summary(started, o);
+    const uint32_t ending = o.keys ? watch_interactive(o, playing) : watch(o, playing);
+    summary(started, o, at_play);
     if (ending == PLAYEV_ERROR)
-        return fail_with_last_error("play", "playback");
+        return fail_playback();
     zkAVIPlay_Unprepare(1);
     zkAVIPlay_Close(1);
     zkAVIPlay_GoodBye(1);

@@ -9,6 +9,8 @@ int cmd_mkclip(int argc, char** argv);
 int cmd_info(int argc, char** argv);
 int cmd_play(int argc, char** argv);
 int cmd_capture(int argc, char** argv);
+int cmd_repair(int argc, char** argv);
+int cmd_conform(int argc, char** argv);
 
 // Prints "vadiru COMMAND: WHAT: location L, error E: meaning" for the
 // library's most recent report and returns 1, the exit code of a failure.

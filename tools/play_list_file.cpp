@@ -1,6 +1,7 @@
 #include "tools/play_list_file.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -93,8 +94,29 @@ bool parse_list_line(const std::string& line, std::optional<play_clip>* clip, st
     return true;
 }
 
+namespace {
+
+// A relative path in a list file names a file beside the list file, wherever
+// the command is run from.
+std::string beside(const std::filesystem::path& folder, const std::string& path)
+{
+    if (path.empty() || std::filesystem::path(path).is_absolute())
+        return path;
+    return (folder / path).lexically_normal().string();
+}
+
+play_clip from_folder(const std::filesystem::path& folder, play_clip c)
+{
+    c.path = beside(folder, c.path);
+    c.wav = beside(folder, c.wav);
+    return c;
+}
+
+} // namespace
+
 bool read_list_file(const std::string& path, std::vector<play_clip>* clips, std::string* error)
 {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::ifstream in(path);
     if (!in) {
         *error = path + ": cannot be read";
@@ -109,7 +131,7 @@ bool read_list_file(const std::string& path, std::vector<play_clip>* clips, std:
             return false;
         }
         if (clip)
-            clips->push_back(*clip);
+            clips->push_back(from_folder(folder, *clip));
     }
     if (clips->empty()) {
         *error = path + ": no clip in the list";

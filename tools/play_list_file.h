@@ -24,5 +24,6 @@ bool parse_position(const std::string& text, PlayPos* out);
 // One line of a list file; false with *error naming what is wrong. A blank
 // or comment line gives no clip (*clip left empty).
 bool parse_list_line(const std::string& line, std::optional<play_clip>* clip, std::string* error);
-// The whole file; *error names the line at fault.
+// The whole file; *error names the line at fault. Relative paths in it are
+// taken from the list file's folder.
 bool read_list_file(const std::string& path, std::vector<play_clip>* clips, std::string* error);

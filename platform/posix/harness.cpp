@@ -18,8 +18,10 @@ bool env_set(const char* name, const char* value)
     return (value != nullptr ? setenv(name, value, 1) : unsetenv(name)) == 0;
 }
 
+namespace {
+
 // A child killed by a signal gives 128 + the signal, as a shell reports it.
-int process_run(const std::vector<std::string>& argv)
+int spawn_and_wait(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* files)
 {
     if (argv.empty()) {
         errno = EINVAL;
@@ -30,7 +32,7 @@ int process_run(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     pid_t child = 0;
-    const int spawn_error = posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ);
+    const int spawn_error = posix_spawnp(&child, args[0], files, nullptr, args.data(), environ);
     if (spawn_error != 0) {
         errno = spawn_error;
         return -1;
@@ -41,6 +43,26 @@ int process_run(const std::vector<std::string>& argv)
             return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+int process_run(const std::vector<std::string>& argv)
+{
+    return spawn_and_wait(argv, nullptr);
+}
+
+int process_run_captured(const std::vector<std::string>& argv, const std::string& out_path,
+                         const std::string& err_path)
+{
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int code = spawn_and_wait(argv, &files);
+    posix_spawn_file_actions_destroy(&files);
+    return code;
 }
 
 bool drop_file_cache(const std::string& path)

@@ -53,15 +53,17 @@ bool env_set(const char* name, const char* value)
     return _putenv(entry.c_str()) == 0;
 }
 
-int process_run(const std::vector<std::string>& argv)
+namespace {
+
+// Inheriting handles gives the child this process's standard output, or
+// the handles startup names.
+int start_and_wait(const std::vector<std::string>& argv, STARTUPINFOA& startup)
 {
     if (argv.empty())
         return -1;
     std::string line = command_line(argv);
-    STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION child{};
-    // Inheriting handles gives the child this process's standard output.
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
         return -1;
     WaitForSingleObject(child.hProcess, INFINITE);
@@ -70,6 +72,37 @@ int process_run(const std::vector<std::string>& argv)
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     return known ? static_cast<int>(code) : -1;
+}
+
+HANDLE inheritable_file(const char* path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+} // namespace
+
+int process_run(const std::vector<std::string>& argv)
+{
+    STARTUPINFOA startup{};
+    return start_and_wait(argv, startup);
+}
+
+int process_run_captured(const std::vector<std::string>& argv, const std::string& out_path,
+                         const std::string& err_path)
+{
+    STARTUPINFOA startup{};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable_file("NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = inheritable_file(out_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = inheritable_file(err_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    const int code = start_and_wait(argv, startup);
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    return code;
 }
 
 bool drop_file_cache(const std::string&)

@@ -37,7 +37,8 @@ for f in "${files[@]}"; do
 done
 "$vadiru" info "$last" >/dev/null 2>"$work/cut.err"
 code=$?
-if [ "$code" -ne 1 ] || ! grep -q "location .*, error .*:" "$work/cut.err"; then
+# A file cut right after it was created is empty, and named so.
+if [ "$code" -ne 1 ] || ! grep -q "location .*, error .*:\|: an empty file (0 bytes)" "$work/cut.err"; then
   echo "cut-off file: exit $code, message:"; cat "$work/cut.err"; fail=1
 fi
 # What passed leaves nothing behind.

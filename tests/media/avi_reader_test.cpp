@@ -220,6 +220,29 @@ TEST_F(AviReader, ReadsInterlacedFramesAsTwoFields)
     EXPECT_EQ(parse_ok(plan).file.dwFields, 2u);
 }
 
+// A capture whose first frame was dropped: its first video chunk is empty
+// and what follows it is no frame.
+TEST_F(AviReader, TheFirstFrameIsTheFirstVideoChunkWithData)
+{
+    avi_plan plan;
+    plan.polarity = 1;
+    avi_layout l;
+    bytes b = build_avi(plan, &l);
+    put_u32(b, l.video_entries[0] + entry_length, 0);
+    put_u32(b, l.video_chunks[0] + 4, 0);
+    b[first_frame(l) + 1] = 0xD9;
+    PlayListEntry e{};
+    ASSERT_EQ(parse_avi(b, e), 0u);
+    EXPECT_EQ(e.file.dwFields, 2u);
+    EXPECT_EQ(e.file.video.dwIdxItems, 4u);
+    EXPECT_EQ(e.file.video.dwMinSize, 68u);
+    // Only empty video chunks: no frame to play.
+    for (size_t v : l.video_entries)
+        put_u32(b, v + entry_length, 0);
+    EXPECT_EQ(parse_avi(b, e), 115u);
+    EXPECT_EQ(errorInfo.dwLocation, 47u);
+}
+
 TEST_F(AviReader, FiftySixByteStreamHeadersParseLikeSixtyFour)
 {
     avi_plan plan;

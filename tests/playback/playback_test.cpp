@@ -35,6 +35,7 @@ void PlaybackTest::TearDown()
     kdxsim_set("KDXSIM_FAIL", nullptr);
     if (bInitialized)
         zkAVIPlay_GoodBye(1);
+    kdxsim_reset(); // closes the trace, so that a passed test's folder can go (Windows)
     AttachedTest::TearDown();
 }
 

@@ -1,4 +1,8 @@
+#include "tools/interrupts.h"
 #include "tools/terminal_keys.h"
+
+#include <atomic>
+#include <csignal>
 
 #include <cstring>
 #include <poll.h>
@@ -8,6 +12,14 @@
 static_assert(sizeof(termios) <= 64, "the saved settings must fit");
 
 namespace {
+
+std::atomic<bool> interrupt_noted{false}; // written by the signal handler
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may store it");
+
+void note_interrupt(int)
+{
+    interrupt_noted.store(true);
+}
 
 bool byte_within(uint32_t wait_ms, unsigned char* c)
 {
@@ -64,4 +76,18 @@ play_key terminal_keys::next(uint32_t wait_ms)
     default:
         return play_key::other;
     }
+}
+
+void catch_interrupts()
+{
+    struct sigaction action{};
+    action.sa_handler = note_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool interrupted()
+{
+    return interrupt_noted.load();
 }

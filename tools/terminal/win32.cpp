@@ -1,7 +1,32 @@
+#include "tools/interrupts.h"
 #include "tools/terminal_keys.h"
+
+#include <atomic>
 
 #include <conio.h>
 #include <windows.h>
+
+namespace {
+
+std::atomic<bool> interrupt_noted{false}; // written by the console's handler thread
+
+BOOL WINAPI note_interrupt(DWORD)
+{
+    interrupt_noted.store(true);
+    return TRUE;
+}
+
+} // namespace
+
+void catch_interrupts()
+{
+    SetConsoleCtrlHandler(note_interrupt, TRUE);
+}
+
+bool interrupted()
+{
+    return interrupt_noted.load();
+}
 
 terminal_keys::terminal_keys()
 {

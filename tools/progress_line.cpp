@@ -1,0 +1,31 @@
+#include "tools/progress_line.h"
+
+#include "platform/platform.h"
+
+progress_line::progress_line(std::FILE* out, bool terminal, uint32_t plain_every_ms)
+    : out_(out), terminal_(terminal), plain_every_ms_(plain_every_ms), last_plain_(plat::tick_count())
+{
+}
+
+void progress_line::update(const std::string& text)
+{
+    if (terminal_) {
+        std::fprintf(out_, "\r\033[K%s", text.c_str());
+        std::fflush(out_);
+        shown_ = true;
+        return;
+    }
+    const uint32_t now = plat::tick_count();
+    if (now - last_plain_ < plain_every_ms_)
+        return;
+    last_plain_ = now;
+    std::fprintf(out_, "%s\n", text.c_str());
+    std::fflush(out_);
+}
+
+void progress_line::clear()
+{
+    if (terminal_ && shown_)
+        std::fprintf(out_, "\r\033[K");
+    shown_ = false;
+}
