@@ -6,7 +6,8 @@
 // Threads: the host's (inside the API gate) and, while capturing, the capture
 // thread, which owns everything but the values marked "shared" below; the
 // host only sets bEndRequested, reads the shared counters and appends
-// capture directories. The file list is changed and copied under hFileLock.
+// capture directories. The file list and the callback are changed and read
+// under hFileLock.
 #pragma once
 
 #include "board/records.h"

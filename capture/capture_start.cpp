@@ -64,10 +64,10 @@ uint32_t CaptureSession::EndCapture()
     request_end_promptly(bEndRequested);
     const uint32_t start = plat::tick_count();
     while (bThreadRunning.load()) {
-        if (CaptureThreadCut()) {
-            ReportSessionError(226, VADIRU_ERR_SYSTEM, "the capture thread was ended from outside");
+        // Only the process's exit ends it so: no one reads a report then,
+        // and the report's lock may be held by a thread that is gone.
+        if (CaptureThreadCut())
             return 0;
-        }
         if (plat::tick_count() - start > timeout_ms(timeout::capture_thread_end)) {
             ReportSessionError(226, VADIRU_ERR_SYSTEM, "the capture thread did not end");
             return 0;

@@ -142,7 +142,8 @@ void CaptureDeleteSession()
     if (g_pCapture->ShutDown()) {
         delete g_pCapture;
     } else {
-        ReportError(346, VADIRU_ERR_SYSTEM, "the capture session is kept: its thread or its encoder did not stop");
+        if (!g_pCapture->CaptureThreadCut()) // not at the process's exit (see EndCapture)
+            ReportError(346, VADIRU_ERR_SYSTEM, "the capture session is kept: its thread or its encoder did not stop");
         kept_sessions.push_back(g_pCapture);
     }
     g_pCapture = nullptr;
