@@ -6,6 +6,7 @@
 #include "tools/commands.h"
 #include "tools/play_keys.h"
 #include "tools/play_list_file.h"
+#include "tools/play_window.h"
 #include "tools/progress_line.h"
 
 #include "board/sim/kdxsim.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr const char* usage = "usage: vadiru play [--trace DIR] [--speed realtime|max|X] [--quiet] [--seek N|Nms] [--keys]\n"
-                             "       [--events json] CLIP... | --list FILE\n";
+                             "       [--events json] [--window] [--info] CLIP... | --list FILE\n";
 constexpr uint32_t update_ms = 100;
 
 struct play_options {
@@ -41,22 +42,29 @@ struct play_options {
 };
 
 // An event as it was delivered: when, and where playback stood then (the
-// engine's status counters are atomics any thread reads).
+// engine's status counters are atomics any thread reads). Clips end in
+// order, so "clip done" and "list end" name the clip that ended by counting.
 struct play_event {
     uint32_t code;
     uint32_t tick;
-    uint32_t clip, frame, dropped;
+    uint32_t clip, frame, dropped; // clip from 1; frames played in the list
 };
 
 std::mutex events_lock;
 std::vector<play_event> pending_events;
+uint32_t clips_done = 0; // under events_lock
 
 void VADIRU_CALL on_event(uint32_t code, uint32_t)
 {
-    const play_event e{code, plat::tick_count(), playStatus.dwClip.load(std::memory_order_relaxed),
-                       playStatus.dwClipFrames.load(std::memory_order_relaxed),
-                       playStatus.dwDropped.load(std::memory_order_relaxed)};
+    play_event e{code, plat::tick_count(), playStatus.dwClip.load(std::memory_order_relaxed) + 1,
+                 playStatus.dwPlayedFrames.load(std::memory_order_relaxed),
+                 playStatus.dwDropped.load(std::memory_order_relaxed)};
     std::lock_guard<std::mutex> hold(events_lock);
+    if (code == PLAYEV_CLIPDONE)
+        e.clip = ++clips_done;
+    else if (code == PLAYEV_LISTEND && clips_done != 0)
+        e.clip = clips_done; // the last clip; the engine's own count starts over
+
     pending_events.push_back(e);
 }
 
@@ -119,6 +127,8 @@ int parse(int argc, char** argv, play_options* o)
                 return bad_usage("--seek needs a frame number N or a time Nms");
             o->seek = pos;
         }
+        else if (take_window_option(a))
+            continue;
         else if (a.starts_with("--"))
             return bad_usage(("unknown option " + a).c_str());
         else
@@ -199,12 +209,12 @@ std::string progress_text(uint32_t clips)
 }
 
 // {"time": ms since Play, "event": name, "code": N, "clip": N (from 1),
-//  "frame": frames of the clip played, "dropped": N}
+//  "frame": frames of the list played, "dropped": N}
 void print_json_event(const play_event& e, uint32_t started)
 {
     std::printf("{\"time\": %lu, \"event\": \"%s\", \"code\": %lu, \"clip\": %lu, \"frame\": %lu, \"dropped\": %lu}\n",
                 static_cast<unsigned long>(e.tick - started), event_name(e.code), static_cast<unsigned long>(e.code),
-                static_cast<unsigned long>(e.clip + 1), static_cast<unsigned long>(e.frame),
+                static_cast<unsigned long>(e.clip), static_cast<unsigned long>(e.frame),
                 static_cast<unsigned long>(e.dropped));
     std::fflush(stdout);
 }
@@ -253,6 +263,7 @@ uint32_t watch(const play_options& o, uint32_t started)
     play_screen_out out(o, started);
     uint32_t ending = 0;
     while ((ending = out.events()) == 0) {
+        stop_when_window_closed();
         out.progress();
         plat::sleep_ms(o.json_events ? update_ms / 5 : update_ms);
     }
@@ -303,6 +314,8 @@ int play(const play_options& o)
     zkAVIPlay_SetCallback(1, on_event, 0);
     if (const int code = add_clips(o))
         return code;
+    if (!open_play_window())
+        return 1;
     const uint32_t started = plat::tick_count();
     if (zkAVIPlay_Prepare(1) != 1)
         return fail_with_last_error("play", "prepare");
@@ -318,6 +331,7 @@ int play(const play_options& o)
     if (ending == PLAYEV_ERROR)
         return fail_playback();
     zkAVIPlay_Unprepare(1);
+    close_play_window();
     zkAVIPlay_Close(1);
     zkAVIPlay_GoodBye(1);
     return 0;
