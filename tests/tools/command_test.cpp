@@ -126,7 +126,7 @@ protected:
     static std::string jfif(const std::string& path)
     {
         clip(path, clipmaker::micro_sec_per_frame_25, 0);
-        std::string b = tool_test::read_text(path);
+        std::string b = vadiru_test::read_file(path);
         for (size_t at = 0; (at = b.find("AVI1", at)) != std::string::npos; at += 4)
             b.replace(at, 4, "JFIF");
         return write(path, b);

@@ -2,20 +2,16 @@
 // input empty, what it printed on either stream and its exit code kept.
 #pragma once
 
+#include "support/programs.h"
+
 #include <string>
 #include <vector>
 
 namespace tool_test {
 
-struct run_result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using vadiru_test::run_result;
 
 // args without the program; the output files lie in the test's scratch folder.
 run_result run_vadiru(const std::vector<std::string>& args);
-
-std::string read_text(const std::string& path);
 
 } // namespace tool_test
