@@ -22,7 +22,7 @@ struct tool_case {
     int code;
     const char* out; // expected within standard output, or null
     const char* err; // expected within standard error, or null
-    friend void PrintTo(const tool_case& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const tool_case& c, std::ostream* os) { *os << c.name; }
 };
 
 const tool_case cases[] = {
