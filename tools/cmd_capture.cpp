@@ -7,6 +7,7 @@
 #include "tools/arguments.h"
 #include "tools/board_speed.h"
 #include "tools/interrupts.h"
+#include "tools/progress_line.h"
 #include "tools/terminal_keys.h"
 #include "platform/platform.h"
 #include "vadiru.h"
@@ -115,6 +116,7 @@ void defaults(CapProperties& p)
 bool parse(int argc, char** argv, options& o)
 {
     defaults(o.props);
+    bool frames_given = false;
     argument_list args(argc, argv);
     while (args.next()) {
         const std::string_view arg = args.current();
@@ -131,11 +133,14 @@ bool parse(int argc, char** argv, options& o)
         const char* value = args.value();
         if (value == nullptr)
             return bad("option without a value, or unknown", arg);
+        frames_given = frames_given || arg == "--frames";
         if (!parse_value(o, arg, value))
             return false;
     }
     if (o.dirs.empty())
         return bad("at least one --dir is needed", "");
+    if (o.duration_s != 0 && !frames_given)
+        o.props.dwMaxFramesTotal = 0xFFFFFFFF; // the duration alone ends it
     return true;
 }
 
@@ -159,7 +164,7 @@ const char* end_reason(uint32_t code)
     }
 }
 
-void print_progress(uint16_t caller, uint32_t start)
+void print_progress(uint16_t caller, uint32_t start, progress_line& line)
 {
     CapStatus st{};
     st.cbSize = sizeof st;
@@ -167,9 +172,11 @@ void print_progress(uint16_t caller, uint32_t start)
         return;
     const double seconds = (plat::tick_count() - start) / 1000.0;
     const double mb = double(st.qwTotalBytes) / 1048576.0;
-    std::fprintf(stderr, "\rfile %lu  frames %lu  dropped %lu  %.1f MB  %.1f MB/s  %s   ", (unsigned long)st.dwFiles,
-                 (unsigned long)st.dwTotalFrames, (unsigned long)st.dwTotalDropped, mb,
-                 seconds > 0 ? mb / seconds : 0.0, st.pszPath ? st.pszPath : "");
+    char text[400];
+    std::snprintf(text, sizeof text, "file %lu  frames %lu  dropped %lu  %.1f MB  %.1f MB/s  %s", (unsigned long)st.dwFiles,
+                  (unsigned long)st.dwTotalFrames, (unsigned long)st.dwTotalDropped, mb,
+                  seconds > 0 ? mb / seconds : 0.0, st.pszPath ? st.pszPath : "");
+    line.update(text);
 }
 
 int print_result(uint16_t caller)
@@ -201,11 +208,11 @@ bool asked_to_end(const options& o, uint32_t start, terminal_keys& keys, uint32_
 
 // Until the capture ends by itself or the user ends it through EndCapture,
 // which finishes the current file.
-void watch(uint16_t caller, const options& o, uint32_t start)
+void watch(uint16_t caller, const options& o, uint32_t start, progress_line& line)
 {
     terminal_keys keys;
     while (end_code.load() == 0) {
-        print_progress(caller, start);
+        print_progress(caller, start, line);
         if (!asked_to_end(o, start, keys, 250))
             continue;
         if (!zkAVICap_EndCapture(caller) && end_code.load() == 0)
@@ -237,9 +244,9 @@ int capture(const options& o)
     if (!zkAVICap_StartCapture(caller))
         return fail_with_last_error("capture", "starting");
     const uint32_t start = plat::tick_count();
-    watch(caller, o, start);
-    print_progress(caller, start);
-    std::fprintf(stderr, "\n");
+    progress_line line(stderr, plat::stdout_is_terminal());
+    watch(caller, o, start, line);
+    line.clear();
     const int code = print_result(caller);
     zkAVICap_Close(caller);
     zkAVICap_GoodBye(caller);

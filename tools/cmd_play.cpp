@@ -41,22 +41,29 @@ struct play_options {
 };
 
 // An event as it was delivered: when, and where playback stood then (the
-// engine's status counters are atomics any thread reads).
+// engine's status counters are atomics any thread reads). Clips end in
+// order, so "clip done" and "list end" name the clip that ended by counting.
 struct play_event {
     uint32_t code;
     uint32_t tick;
-    uint32_t clip, frame, dropped;
+    uint32_t clip, frame, dropped; // clip from 1; frames played in the list
 };
 
 std::mutex events_lock;
 std::vector<play_event> pending_events;
+uint32_t clips_done = 0; // under events_lock
 
 void VADIRU_CALL on_event(uint32_t code, uint32_t)
 {
-    const play_event e{code, plat::tick_count(), playStatus.dwClip.load(std::memory_order_relaxed),
-                       playStatus.dwClipFrames.load(std::memory_order_relaxed),
-                       playStatus.dwDropped.load(std::memory_order_relaxed)};
+    play_event e{code, plat::tick_count(), playStatus.dwClip.load(std::memory_order_relaxed) + 1,
+                 playStatus.dwPlayedFrames.load(std::memory_order_relaxed),
+                 playStatus.dwDropped.load(std::memory_order_relaxed)};
     std::lock_guard<std::mutex> hold(events_lock);
+    if (code == PLAYEV_CLIPDONE)
+        e.clip = ++clips_done;
+    else if (code == PLAYEV_LISTEND && clips_done != 0)
+        e.clip = clips_done; // the last clip; the engine's own count starts over
+
     pending_events.push_back(e);
 }
 
@@ -199,12 +206,12 @@ std::string progress_text(uint32_t clips)
 }
 
 // {"time": ms since Play, "event": name, "code": N, "clip": N (from 1),
-//  "frame": frames of the clip played, "dropped": N}
+//  "frame": frames of the list played, "dropped": N}
 void print_json_event(const play_event& e, uint32_t started)
 {
     std::printf("{\"time\": %lu, \"event\": \"%s\", \"code\": %lu, \"clip\": %lu, \"frame\": %lu, \"dropped\": %lu}\n",
                 static_cast<unsigned long>(e.tick - started), event_name(e.code), static_cast<unsigned long>(e.code),
-                static_cast<unsigned long>(e.clip + 1), static_cast<unsigned long>(e.frame),
+                static_cast<unsigned long>(e.clip), static_cast<unsigned long>(e.frame),
                 static_cast<unsigned long>(e.dropped));
     std::fflush(stdout);
 }

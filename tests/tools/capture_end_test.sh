@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # A capturing `vadiru capture` ended from outside, COUNT times, a few at once:
-#   kill  SIGKILL at a random point; `vadiru repair` mends the cut (newest)
-#         file into one that ffmpeg decodes without an error, that `vadiru
-#         play` plays, and that holds every frame whose chunk reached the
-#         disk: the encoder numbers its frames ("vaDiru frame N" in each),
-#         so the mended file holds the cut file's numbers in order, less at
-#         most a torn last one.
-#   term  SIGTERM (SIGINT, Ctrl-C, under Wine) at a random point: the capture
-#         ends through EndCapture,
-#         exit 0, and every file it wrote plays without a repair.
+#   kill  SIGKILL at a random point; `vadiru repair` (every other time
+#         --in-place) mends the cut (newest) file into one that ffmpeg
+#         decodes without an error, that `vadiru play` plays, and that holds
+#         every frame whose chunk reached the disk: the encoder numbers its
+#         frames ("vaDiru frame N" in each), so the mended file holds the cut
+#         file's numbers in order, less at most a torn last one.
+#   term  SIGTERM (under Wine SIGINT, a Ctrl-C) at a random point: the
+#         capture ends through EndCapture, exit 0, and every file it wrote
+#         plays without a repair.
 # usage: capture_end_test.sh MODE COUNT VADIRU FFMPEG FFPROBE WORK [WINE_BUILD]
 # With WINE_BUILD the Windows vadiru.exe runs under Wine in that build's prefix.
 set -uo pipefail
@@ -26,6 +26,23 @@ fi
 
 # Each frame (or each of its two fields) carries its number.
 frame_numbers() { grep -a -o 'vaDiru frame [0-9]*' "$1" | cut -d' ' -f3 | uniq; }
+
+# The numbers of $2 (those of file $1) whose video chunk lies whole in the
+# file: only the last one can be torn. Its chunk is the last "00db" head
+# before the frame's number.
+whole_frames() {
+  local file=$1 numbers=$2 last comment head length
+  last=$(wc -w <<<"$numbers")
+  [ "$last" -gt 0 ] || return 0
+  comment=$(grep -abo "vaDiru frame $(awk '{print $NF}' <<<"$numbers")" "$file" | head -n 1 | cut -d: -f1)
+  head=$(grep -abo 00db "$file" | cut -d: -f1 | awk -v c="$comment" '$1 < c' | tail -n 1)
+  length=$(od -An -tu4 -j $((head + 4)) -N4 "$file" | tr -d ' ')
+  if [ $((head + 8 + length)) -le "$(stat -c %s "$file")" ]; then
+    echo "$numbers"
+  else
+    awk '{NF--; print}' <<<"$numbers" | sed 's/$/ /;s/^ $//'
+  fi
+}
 
 # One capture ended from outside in folder $1; 0 when all checks hold.
 one() {
@@ -58,19 +75,23 @@ one() {
   mapfile -t files < <(ls "$dir"/cap/*.avi 2>/dev/null | sort)
   [ "${#files[@]}" -gt 0 ] || return 0 # killed before the first file began
   last=${files[-1]}
+  local cut kept shown in_place=()
+  cut=$(frame_numbers "$last" | tr '\n' ' ')
+  cp "$last" "$dir/cut.avi"
   mended=${last%.avi}.repaired.avi
-  if ! "${run[@]}" repair "$last" >"$dir/repair.out" 2>&1; then
+  # Every other run mends the file in its place.
+  if (( RANDOM % 2 )); then in_place=(--in-place); mended=$last; fi
+  if ! "${run[@]}" repair "$last" "${in_place[@]}" >"$dir/repair.out" 2>&1; then
     # Only a file that holds no whole frame may be refused.
-    grep -q "no whole frame found\|not a capture file" "$dir/repair.out" && [ "$(frame_numbers "$last" | wc -l)" -le 1 ] \
+    grep -q "no whole frame found\|not a capture file" "$dir/repair.out" && [ "$(wc -w <<<"$cut")" -le 1 ] \
       && return 0
     echo "$last: repair failed:"; cat "$dir/repair.out"; return 1
   fi
   [ -z "$("$ffmpeg" -v error -i "$mended" -f null - 2>&1)" ] || { echo "$mended: ffmpeg errors"; return 1; }
-  local cut kept shown
-  cut=$(frame_numbers "$last" | tr '\n' ' ')
+  [ ! -e "$last.repairing" ] || { echo "$last: the repair left its copy behind"; return 1; }
   kept=$(frame_numbers "$mended" | tr '\n' ' ')
-  case "$cut" in "$kept"*) ;; *) echo "$mended: frames [$kept] are not those of the cut file [$cut]"; return 1;; esac
-  [ $(( $(wc -w <<<"$cut") - $(wc -w <<<"$kept") )) -le 1 ] || { echo "$mended: lost frames: [$kept] of [$cut]"; return 1; }
+  [ "$kept" = "$(whole_frames "$dir/cut.avi" "$cut")" ] \
+    || { echo "$mended: frames [$kept], but the cut file holds [$cut] whole"; return 1; }
   grep -q ": $(wc -w <<<"$kept") frames" "$dir/repair.out" || { echo "repair report:"; cat "$dir/repair.out"; return 1; }
   [ "$("$ffprobe" -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 "$mended")" \
     -eq "$(wc -w <<<"$kept")" ] || { echo "$mended: ffprobe counts other frames"; return 1; }

@@ -22,7 +22,7 @@ struct tool_case {
     int code;
     const char* out; // expected within standard output, or null
     const char* err; // expected within standard error, or null
-    friend void PrintTo(const tool_case& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const tool_case& c, std::ostream* to) { *to << c.name; }
 };
 
 const tool_case cases[] = {
@@ -75,6 +75,9 @@ const tool_case cases[] = {
     {"conform of a text file", {"conform", "@text", "@missing"}, 1, nullptr, "not an AVI file"},
     {"conform of a clip without frames", {"conform", "@empty", "@missing"}, 1, nullptr, "not an AVI file"},
     {"conform of a board clip keeps it", {"conform", "@clip", "@missing"}, 0, "5 frames of 320 x 240 at 33367 us", nullptr},
+    // The one case that takes a second: the duration's own.
+    {"capture for a duration", {"capture", "--dir", "@relcap", "--duration", "1", "--speed", "max"}, 0,
+     "capture was ended: 1 files", nullptr},
     {"capture into a relative directory", {"capture", "--dir", "@relcap", "--frames", "10", "--speed", "max"}, 0,
      "the frame or byte limit was reached: 1 files, 10 frames", nullptr},
 };
@@ -147,7 +150,7 @@ TEST_P(ToolCommand, SaysWhatItDid)
     std::vector<std::string> args;
     for (const std::string& a : c.args)
         args.push_back(expand(a));
-    const tool_test::run_result r = run_vadiru(args);
+    const vadiru_test::run_result r = run_vadiru(args);
     EXPECT_EQ(r.code, c.code) << r.out << r.err;
     if (c.out) {
         EXPECT_NE(r.out.find(c.out), std::string::npos) << "standard output:\n" << r.out;
@@ -158,5 +161,17 @@ TEST_P(ToolCommand, SaysWhatItDid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolCommand, ::testing::ValuesIn(cases), vadiru_test::named_case{});
+
+TEST(ConfigCommand, NamesTheValueItReplacedAndWhy)
+{
+    vadiru_test::isolate();
+    vadiru_test::write_profile_file("Kadex.ini", "[vaDiru]\nCapWriteMode=7\nCapPriority=0\n");
+    const vadiru_test::run_result r = run_vadiru({"config"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("CapWriteMode         7 is outside what it accepts: 2 written"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("PlayPrio             missing: 15 written"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("CapPriority          "), r.out.rfind("CapPriority          ")) << "a value kept is not named\n"
+                                                                                          << r.out;
+}
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace tool_test {
 
 // The tool lies beside the test program, in both builds.
-run_result run_vadiru(const std::vector<std::string>& args)
+vadiru_test::run_result run_vadiru(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv{
         (std::filesystem::path(plat::executable_path()).parent_path() / VADIRU_TOOL_NAME).string()};
