@@ -2,7 +2,9 @@
 #include "frame/errors.h"
 #include "frame/gate.h"
 #include "frame/shared_state.h"
+#include "frame/settings.h"
 #include "frame/state.h"
+#include "playback/caches.h"
 #include "playback/engine_state.h"
 
 namespace {
@@ -29,6 +31,13 @@ uint16_t advance_init_counter()
     return counter;
 }
 
+// With AllocateOnce, the registrations of attach, or again those that a
+// GoodBye gave back with the driver.
+bool allocate_once_registered()
+{
+    return !settings.AllocateOnce || onceRegs.bCache || AllocateOnceAttach() != 0;
+}
+
 } // namespace
 
 extern "C" uint16_t VADIRU_CALL zkAVIPlay_Init(uint32_t, uint32_t)
@@ -47,10 +56,11 @@ extern "C" uint16_t VADIRU_CALL zkAVIPlay_Init(uint32_t, uint32_t)
     pAviCache = nullptr;
     hPlayThread = nullptr;
     // A driver failure is not reported: the host may simply try again.
-    if (!initialise_driver())
+    if (!initialise_driver() || !allocate_once_registered())
         return 0;
     SetLastErrorCode(0);
     EngineInitReset();
+    hPlayWindow = nullptr;
     const uint16_t counter = advance_init_counter();
     bInitialized = 1;
     return counter;

@@ -7,12 +7,19 @@
 #include "playback/release.h"
 #include "playback/transport.h"
 
+namespace {
+// A list is prepared only inside a session: Close unprepares it, and the
+// next Open would empty a list still prepared under it.
+constexpr uint32_t loc_prepare_no_session = 181;
+} // namespace
+
 extern "C" uint32_t VADIRU_CALL zkAVIPlay_Prepare(uint32_t caller)
 {
     GateHold gate(caller, "Prepare");
     if (gate.entered())
         WaitPlaybackEnded();
-    if (!gate.entered() || !StateAllows({{need::initialised, 126}, {need::unprepared, 127}}))
+    if (!gate.entered() ||
+        !StateAllows({{need::initialised, 126}, {need::open, loc_prepare_no_session}, {need::unprepared, 127}}))
         return 0;
     return PreparePlayList();
 }

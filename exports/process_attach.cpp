@@ -24,6 +24,7 @@ void reset_process_state()
     dwNestedCalls = 0;
     PlayListEmpty();
     EngineAttachReset();
+    hPlayWindow = nullptr;
 }
 
 // The gate comes first, so that every export can refuse cleanly (rather

@@ -2,6 +2,7 @@
 #include "exports/state_checks.h"
 #include "frame/errors.h"
 #include "frame/gate.h"
+#include "frame/state.h"
 #include "playback/engine_state.h"
 #include "playback/queries.h"
 
@@ -30,12 +31,16 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_SetPlayProperties(uint32_t caller, con
     GateHold gate(caller, "SetPlayProperties");
     if (!gate.entered() || !ReadableRecord(props, sizeof *props, 300))
         return 0;
-    if (props->dwSize != sizeof(PlayProperties)) {
+    // Read once: what is checked is what is stored, even if the host
+    // changes its record meanwhile; a refused record changes nothing.
+    PlayProperties wished = *props;
+    if (wished.dwSize != sizeof(PlayProperties)) {
         ReportError(301, VADIRU_ERR_RECORD_SIZE, nullptr);
         return 0;
     }
-    playProperties = *props;
-    playProperties.dwReserved = 0;
+    wished.dwReserved = 0;
+    playProperties = wished;
+    hPlayWindow = wished.hWnd;
     return 1;
 }
 

@@ -41,8 +41,10 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_Close(uint32_t caller)
         WaitPlaybackEnded();
     if (!gate.entered() || !StateAllows({{need::initialised, 115}, {need::open, 116}}))
         return 0;
-    if (bPrepared == 1)
-        zkAVIPlay_Unprepare(caller + nested_call);
+    // A list that could not be unprepared keeps its session: a prepared list
+    // with no session open would be released by nothing.
+    if (bPrepared == 1 && (zkAVIPlay_Unprepare(caller + nested_call) == 0 || bPrepared == 1))
+        return 0;
     ReleasePlayback(); // also when the list was never prepared
     bOpen = 0;
     mark_session_open(0);

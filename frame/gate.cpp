@@ -2,26 +2,126 @@
 
 #include "frame/errors.h"
 #include "frame/timeouts.h"
+#include "platform/deadline.h"
+#include "platform/platform.h"
 
-plat::mutex* hGate = nullptr;
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace {
+
+// One thread waiting for the gate; lives on its stack for the wait.
+struct Waiter {
+    std::thread::id thread;
+    Waiter* next = nullptr;
+    bool granted = false; // the gate is this waiter's: set by the thread that left it
+};
+
+} // namespace
+
+// The gate is handed from the thread that leaves it straight to the first
+// waiter, so a thread that leaves and enters again queues behind it. lock
+// guards every field; it is the innermost lock of the library and is held
+// only to read or change them, never across a wait of its own or a call out.
+// The holder is known by its thread id rather than a thread-local value, so
+// that host threads carry no storage of the library's.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable handed;
+    bool held = false;
+    std::thread::id holder; // while held
+    bool sealed = false;    // held for good by the thread that ends the process
+    Waiter* first = nullptr; // the queue, oldest first
+    Waiter* last = nullptr;
+};
+
+Gate* hGate = nullptr;
 uint32_t dwNestedCalls = 0;
+
+namespace {
+
+void enqueue(Gate& g, Waiter& w)
+{
+    if (g.last)
+        g.last->next = &w;
+    else
+        g.first = &w;
+    g.last = &w;
+}
+
+void unlink(Gate& g, Waiter& w)
+{
+    Waiter* before = nullptr;
+    for (Waiter* at = g.first; at != &w; at = at->next)
+        before = at;
+    (before ? before->next : g.first) = w.next;
+    if (g.last == &w)
+        g.last = before;
+}
+
+// With the lock held: takes the gate for this thread in its turn within
+// timeout_ms; false when the time ran out.
+bool take(Gate& g, std::unique_lock<std::mutex>& held, uint32_t timeout_ms)
+{
+    const std::thread::id me = std::this_thread::get_id();
+    if (!g.held) {
+        g.held = true;
+        g.holder = me;
+        return true;
+    }
+    Waiter w{me};
+    enqueue(g, w);
+    const plat::deadline until(timeout_ms);
+    while (!w.granted) {
+        const uint32_t slice = until.slice();
+        if (slice == 0)
+            break;
+        if (slice == plat::wait_forever)
+            g.handed.wait(held);
+        else
+            g.handed.wait_for(held, std::chrono::milliseconds(slice));
+    }
+    if (!w.granted)
+        unlink(g, w);
+    return w.granted;
+}
+
+// What the calling thread is to the gate.
+enum class role { none, holder, sealer };
+
+role role_of_caller(const Gate& g)
+{
+    if (!g.held || g.holder != std::this_thread::get_id())
+        return role::none;
+    return g.sealed ? role::sealer : role::holder;
+}
+
+} // namespace
 
 bool GateCreate()
 {
-    hGate = plat::mutex_create();
+    hGate = new (std::nothrow) Gate;
     return hGate != nullptr;
 }
 
 void GateClose()
 {
-    if (hGate)
-        plat::mutex_close(hGate);
+    delete hGate;
     hGate = nullptr;
 }
 
 bool GateSeal()
 {
-    return hGate != nullptr && plat::mutex_lock(hGate, timeout_ms(timeout::gate_wait)) == plat::wait_result::acquired;
+    if (hGate == nullptr)
+        return false;
+    std::unique_lock<std::mutex> held(hGate->lock);
+    if (role_of_caller(*hGate) == role::none && !take(*hGate, held, timeout_ms(timeout::gate_wait)))
+        return false;
+    hGate->sealed = true;
+    return true;
 }
 
 bool GateEnter(uint32_t caller, const char* function)
@@ -34,24 +134,49 @@ bool GateEnter(uint32_t caller, const char* function)
         ReportError(loc_gate_missing, VADIRU_ERR_NOT_ATTACHED, function);
         return false;
     }
-    switch (plat::mutex_lock(hGate, timeout_ms(timeout::gate_wait))) {
-    case plat::wait_result::acquired:
+    std::unique_lock<std::mutex> held(hGate->lock);
+    switch (role_of_caller(*hGate)) {
+    case role::sealer: // the process's last calls, refused by their state checks
+        ++dwNestedCalls;
         return true;
-    case plat::wait_result::timed_out:
-        ReportError(loc_gate_busy, VADIRU_ERR_BUSY, function);
+    case role::holder:
+        held.unlock();
+        ReportError(loc_gate_reentered, VADIRU_ERR_REENTERED, function);
         return false;
-    case plat::wait_result::failed:
+    case role::none:
         break;
     }
-    ReportErrorF(loc_gate_failed, VADIRU_ERR_SYSTEM, "%lu", static_cast<unsigned long>(plat::last_error()));
+    if (take(*hGate, held, timeout_ms(timeout::gate_wait)))
+        return true;
+    held.unlock();
+    ReportError(loc_gate_busy, VADIRU_ERR_BUSY, function);
     return false;
 }
 
+// From a thread that does not hold the gate this does nothing.
 void GateLeave()
 {
     if (dwNestedCalls != 0) {
         --dwNestedCalls;
         return;
     }
-    plat::mutex_unlock(hGate);
+    Gate& g = *hGate;
+    {
+        std::lock_guard<std::mutex> held(g.lock);
+        if (role_of_caller(g) == role::none)
+            return;
+        g.sealed = false;
+        Waiter* next = g.first;
+        if (next == nullptr) {
+            g.held = false;
+            g.holder = {};
+            return;
+        }
+        g.first = next->next;
+        if (g.last == next)
+            g.last = nullptr;
+        g.holder = next->thread;
+        next->granted = true;
+    }
+    g.handed.notify_all();
 }

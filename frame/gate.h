@@ -1,22 +1,24 @@
 // The API gate: at most one thread of a process runs inside the gated
-// exported functions at a time. A caller value of 10000 or more (low 16 bits)
-// marks a nested call made by the thread that already holds the gate: it
-// neither waits for nor releases the gate.
+// exported functions at a time, and threads that wait for it get in in the
+// order they came (a thread that loops over exports cannot starve another).
+// A caller value of 10000 or more (low 16 bits) marks a nested call made by
+// the thread that already holds the gate: it neither waits for nor releases
+// the gate. Any other call from the thread that holds the gate comes from a
+// host callback run inside an export, and is refused.
 #pragma once
-
-#include "platform/platform.h"
 
 #include <cstdint>
 
 constexpr uint32_t nested_call = 10000;
 // Location codes of a gate that could not be taken.
 constexpr uint32_t loc_gate_busy = 1000;
-constexpr uint32_t loc_gate_failed = 1001;
-constexpr uint32_t loc_gate_missing = 1002; // attach could not create the gate
+constexpr uint32_t loc_gate_missing = 1002;   // attach could not create the gate
+constexpr uint32_t loc_gate_reentered = 1003; // a host callback called in from inside an export
 
+struct Gate;
 // Written by attach and detach only, while no export runs; read by every
 // export. Never cleared at process end, where other threads may still wait.
-extern plat::mutex* hGate;
+extern Gate* hGate;
 // Nested calls currently entered. Written and read only by the thread that
 // holds the gate, so the gate's own ordering covers it.
 extern uint32_t dwNestedCalls;
@@ -27,13 +29,14 @@ void GateClose();
 // At process end: takes the gate for good (waiting as GateEnter does), so
 // that no export body of another thread runs after the process has left the
 // shared record; the gate itself stays, for threads still waiting on it.
-// false when it could not be taken.
+// The exiting thread's own later calls still get in (and are refused by
+// their state checks). false when it could not be taken.
 bool GateSeal();
 
 // false when the gate could not be taken: within timeout::gate_wait
-// (reported with loc_gate_busy, naming the function), the wait failed, or
-// attach never made the gate. The call must then fail without running its body and without
-// GateLeave.
+// (reported with loc_gate_busy, naming the function), from inside a host
+// callback of an export (loc_gate_reentered), or attach never made the gate.
+// The call must then fail without running its body and without GateLeave.
 bool GateEnter(uint32_t caller, const char* function);
 void GateLeave();
 

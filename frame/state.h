@@ -32,3 +32,8 @@ extern std::atomic<uint32_t> dwAttachStatus;
 extern std::atomic<uint32_t> bInitialized;
 extern std::atomic<uint32_t> bOpen;     // playback session open
 extern std::atomic<uint32_t> bPrepared; // play list prepared
+
+// The window of the play properties (hWnd), handed to the playback thread,
+// which reads it when it starts or resumes. Written with the properties
+// (SetPlayProperties, Init, attach) under the gate.
+extern std::atomic<void*> hPlayWindow;

@@ -108,7 +108,8 @@ extern "C" {
     X(458, CAP_BYTES_PER_FRAME, "the capture bytes per frame are out of range")                          \
     X(10000, SYSTEM, "an operating-system call or an internal consistency check failed")                 \
     X(10001, DRIVER, "a call into the board driver library failed")                                      \
-    X(10002, BUSY, "the library is busy: the API gate could not be taken within 30 s")
+    X(10002, BUSY, "the library is busy: the API gate could not be taken within 30 s")                  \
+    X(10003, REENTERED, "called from a callback that runs inside another call to the library")
 
 #define VADIRU_ERROR_ENUM_(code, name, meaning) VADIRU_ERR_##name = code,
 /** VADIRU_ERR_LOG_LINE (0) ... VADIRU_ERR_BUSY (10002): one constant per row of

@@ -187,13 +187,99 @@ void thread_close(thread* t);
 void thread_safe_point();
 
 // ---- windows ------------------------------------------------------------------
-// The host's window (hWnd). The library has no window services of its own:
-// every handle answers "no window".
+// The host's window (hWnd): a window handle on Win32, an X11 window id on the
+// display $DISPLAY names on POSIX. Without a display every handle answers
+// "no window" and nothing fails; the display is opened at the first use of a
+// nonzero handle, so that hosts without windows never touch it.
+
+struct window_rect {
+    int32_t left, top, right, bottom;
+};
 
 // True when window names an existing window.
 bool window_exists(const void* window);
+// The window's client area (left and top 0); false when there is no window.
+bool window_client_rect(const void* window, window_rect* rect);
 // Fills the window's client area with black; false when there is no window.
 bool window_fill_black(const void* window);
+// Draws a picture (rgb: 3 bytes a pixel, rows top down, width x height)
+// scaled to fill dest, in client coordinates (clipped to the client area);
+// false when there is no window or its display cannot show the picture.
+bool window_draw_rgb(const void* window, const window_rect& dest, const uint8_t* rgb, uint32_t width,
+                     uint32_t height);
+
+// A top-level window for a host program of the project (`vadiru play
+// --window`): its client area width x height, black, shown at once; null
+// without a display. window_closed handles the window's pending events and
+// is true once the user closed it (it is then gone); only its creating
+// thread calls these.
+void* window_open(const char* title, uint32_t width, uint32_t height);
+bool window_closed(void* window);
+void window_close(void* window);
+
+// ---- the library's own dialog --------------------------------------------------
+// A small modal dialog of static texts, bordered progress bars, a trackbar
+// and a default push button, laid out in dialog units (the information
+// window). On Win32 it is the module's dialog resource resource_id; on POSIX
+// the library's own X11 window built from the same description, always on
+// top. Its controls may be changed from any thread while it runs; on POSIX
+// a dialog handle stays valid for the process, changes to an ended dialog are
+// ignored.
+
+enum class control_kind : uint8_t { default_button, text, text_centred, progress, trackbar };
+
+struct dialog_control {
+    uint16_t id;
+    control_kind kind;
+    const char* text;
+    int16_t x, y, cx, cy;
+};
+
+struct dialog_template {
+    uint16_t resource_id;
+    const char* caption;
+    int16_t cx, cy;
+    const char* font;
+    uint16_t point_size;
+    const dialog_control* controls;
+    size_t count;
+};
+
+struct dialog;
+
+// What the dialog's thread is told, in the dialog's thread.
+class dialog_handler {
+public:
+    virtual void created(dialog* d) = 0;
+    virtual void command(dialog* d, uint16_t id) = 0;
+    // A trackbar's scroll code (Win32 TB_* values) and its position.
+    virtual void scrolled(dialog* d, uint32_t code, int32_t position) = 0;
+
+protected:
+    ~dialog_handler() = default;
+};
+
+// Runs the dialog on the calling thread, without owner, until dialog_end;
+// false when it could not be created (on POSIX: no display).
+bool dialog_run(module_handle module, const dialog_template& t, dialog_handler& handler);
+// Ends the dialog; from its own thread (in a handler).
+void dialog_end(dialog* d);
+// Sends the dialog a command (as its handler's command), from any thread.
+void dialog_send_command(dialog* d, uint16_t id);
+void dialog_set_text(dialog* d, uint16_t id, const char* text);
+void dialog_show_control(dialog* d, uint16_t id, bool shown);
+// Progress bars and trackbars.
+void dialog_set_range(dialog* d, uint16_t id, int32_t low, int32_t high);
+void dialog_set_position(dialog* d, uint16_t id, int32_t position);
+// The dialog window's rectangle in screen pixels, and a control's in the
+// dialog's client area.
+bool dialog_window_rect(dialog* d, window_rect* rect);
+bool dialog_control_rect(dialog* d, uint16_t id, window_rect* rect);
+// Moves and sizes the window, puts it on top of all others and shows it.
+void dialog_place_topmost(dialog* d, const window_rect& rect);
+// The window in the foreground (keyboard focus), and giving it back.
+void* foreground_window();
+void set_foreground_window(void* window);
 
 // ---- virtual memory -----------------------------------------------------------
 

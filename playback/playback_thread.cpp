@@ -223,8 +223,8 @@ void start_streams(bool resumes)
             bPlayError = 1;
     }
     SendEvent(resumes ? PLAYEV_RESUMED : PLAYEV_STARTED);
-    if (plat::window_exists(playProperties.hWnd) && hOverlay == 0)
-        plat::window_fill_black(playProperties.hWnd);
+    if (plat::window_exists(hPlayWindow) && hOverlay == 0)
+        plat::window_fill_black(hPlayWindow);
     dwLastFrameTick = plat::tick_count();
 }
 

@@ -4,6 +4,7 @@
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "frame/state.h"
+#include "infowin/info_window.h"
 #include "media/index_window.h"
 #include "media/play_list.h"
 #include "playback/board_calls.h"
@@ -274,5 +275,6 @@ uint32_t PreparePlayList()
         return 0;
     }
     bPrepared = 1;
+    InfoWindowStart();
     return 1;
 }

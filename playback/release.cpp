@@ -4,6 +4,7 @@
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "frame/state.h"
+#include "infowin/info_window.h"
 #include "media/index_window.h"
 #include "media/play_list.h"
 #include "playback/board_calls.h"
@@ -215,6 +216,7 @@ uint32_t ReleasePlayback()
 
 void UnpreparePlayList()
 {
+    InfoWindowClose();
     EndOverlay();
     // The tolerant release still sees the entries whose files it may close.
     if (ClosePlayback() != 0)

@@ -17,6 +17,7 @@ else
     clang-19 libclang-rt-19-dev
     g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386
     dpkg-dev python3
+    libx11-dev xvfb x11-apps
   )
   log=/dev/stdout
 fi

@@ -6,6 +6,7 @@
 #include "tools/commands.h"
 #include "tools/play_keys.h"
 #include "tools/play_list_file.h"
+#include "tools/play_window.h"
 #include "tools/progress_line.h"
 
 #include "board/sim/kdxsim.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr const char* usage = "usage: vadiru play [--trace DIR] [--speed realtime|max|X] [--quiet] [--seek N|Nms] [--keys]\n"
-                             "       [--events json] CLIP... | --list FILE\n";
+                             "       [--events json] [--window] [--info] CLIP... | --list FILE\n";
 constexpr uint32_t update_ms = 100;
 
 struct play_options {
@@ -126,6 +127,8 @@ int parse(int argc, char** argv, play_options* o)
                 return bad_usage("--seek needs a frame number N or a time Nms");
             o->seek = pos;
         }
+        else if (take_window_option(a))
+            continue;
         else if (a.starts_with("--"))
             return bad_usage(("unknown option " + a).c_str());
         else
@@ -260,6 +263,7 @@ uint32_t watch(const play_options& o, uint32_t started)
     play_screen_out out(o, started);
     uint32_t ending = 0;
     while ((ending = out.events()) == 0) {
+        stop_when_window_closed();
         out.progress();
         plat::sleep_ms(o.json_events ? update_ms / 5 : update_ms);
     }
@@ -310,6 +314,8 @@ int play(const play_options& o)
     zkAVIPlay_SetCallback(1, on_event, 0);
     if (const int code = add_clips(o))
         return code;
+    if (!open_play_window())
+        return 1;
     const uint32_t started = plat::tick_count();
     if (zkAVIPlay_Prepare(1) != 1)
         return fail_with_last_error("play", "prepare");
@@ -325,6 +331,7 @@ int play(const play_options& o)
     if (ending == PLAYEV_ERROR)
         return fail_playback();
     zkAVIPlay_Unprepare(1);
+    close_play_window();
     zkAVIPlay_Close(1);
     zkAVIPlay_GoodBye(1);
     return 0;

@@ -8,6 +8,7 @@
 #include "board/sim/board.h"
 #include "board/sim/jpeg_check.h"
 #include "board/sim/md5.h"
+#include "board/sim/overlay_sink.h"
 
 #include <cstring>
 #include <vector>
@@ -97,6 +98,7 @@ void decoder::show_next()
 
     ++board_.count.frames_shown;
     board_.tracer.frame("F " + md5_hex(bytes.data(), bytes.size()) + " " + std::to_string(bytes.size()));
+    overlay_frame_shown(bytes, dimension());
     // An empty frame (a dropped frame of a capture) repeats the picture.
     std::string problem = bytes.empty() ? "" : check_frame(bytes.data(), bytes.size());
     if (problem.empty() && !bytes.empty() && board_.config.decode) {

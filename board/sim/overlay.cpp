@@ -1,11 +1,12 @@
 // The overlay library: sessions that show the decoded video in a host
-// window. Its calls run through the driver library, under the board's lock,
-// with the driver's counting, fault injection and call log; the sessions are
-// touched only there.
+// window (overlay_view.h). Its calls run through the driver library, under
+// the board's lock, with the driver's counting, fault injection and call log;
+// the sessions are touched only there.
 #include "board/ovl.h"
 #include "board/sim/describe.h"
 #include "board/sim/kdxsim.h"
 #include "board/sim/outcome.h"
+#include "board/sim/overlay_view.h"
 
 #include <cstdio>
 #include <map>
@@ -18,6 +19,7 @@ namespace {
 
 struct session {
     bool has_rect = false;
+    video_rect rect{};
     uint16_t standard = 0;
     uintptr_t window = 0;
     bool streaming = false;
@@ -35,6 +37,7 @@ overlay_state& state(uint32_t generation)
     static overlay_state* const instance = new overlay_state;
     if (instance->generation != generation) {
         instance->sessions.clear();
+        kdxsim::the_view().end(0);
         instance->generation = generation;
     }
     return *instance;
@@ -49,7 +52,9 @@ uint32_t overlay_call(const char* name, const std::string& arguments, Op op)
             std::snprintf(why, why_size, "%s", result.why.c_str());
         return result.value;
     };
-    return kdxsim_run_call(name, arguments.c_str(), run, &op);
+    uint32_t result = kdxsim_run_call(name, arguments.c_str(), run, &op);
+    kdxsim::the_view().join_ended();
+    return result;
 }
 
 // The open session ho, or null.
@@ -90,6 +95,7 @@ uint32_t VADIRU_STDCALL ovlVideoRect(uint16_t ho, const video_rect* rect)
                             if (!rect || rect->left >= rect->right || rect->top >= rect->bottom)
                                 return refused("no rectangle");
                             open->has_rect = true;
+                            open->rect = *rect;
                             return taken();
                         });
 }
@@ -136,6 +142,8 @@ uint32_t VADIRU_STDCALL ovlStreaming(uint16_t ho, uint32_t on)
         if (on && (!open->has_rect || !open->standard || !open->window))
             return refused("the session has no rectangle, system and window yet");
         open->streaming = on == 1;
+        if (open->streaming)
+            kdxsim::the_view().show(ho, open->window, open->rect);
         return taken();
     });
 }
@@ -149,6 +157,7 @@ uint32_t VADIRU_STDCALL ovlEnd(uint16_t ho)
         if (open->streaming)
             return refused("the session is still streaming (ovlStreaming 0 first)");
         overlays.sessions.erase(ho);
+        kdxsim::the_view().end(ho);
         return taken();
     });
 }

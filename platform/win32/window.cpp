@@ -1,16 +1,142 @@
-// The host's window: no window services yet, so there is never a window.
+// The host's window: a Win32 window handle, drawn on through GDI.
 #include "platform/platform.h"
 
-namespace plat {
+#include <windows.h>
 
-bool window_exists(const void*)
+#include <vector>
+
+namespace plat {
+namespace {
+
+HWND handle(const void* window)
 {
-    return false;
+    HWND w = static_cast<HWND>(const_cast<void*>(window));
+    return w && IsWindow(w) ? w : nullptr;
 }
 
-bool window_fill_black(const void*)
+// A top-down 24-bit DIB of the picture: BGR, rows padded to 4 bytes.
+std::vector<uint8_t> dib_rows(const uint8_t* rgb, uint32_t width, uint32_t height, uint32_t* stride)
 {
-    return false;
+    *stride = (width * 3 + 3) & ~3u;
+    std::vector<uint8_t> out(size_t(*stride) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* from = rgb + (size_t(y) * width + x) * 3;
+            uint8_t* to = out.data() + size_t(y) * *stride + size_t(x) * 3;
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    return out;
+}
+
+} // namespace
+
+bool window_exists(const void* window)
+{
+    return handle(window) != nullptr;
+}
+
+bool window_client_rect(const void* window, window_rect* rect)
+{
+    RECT r;
+    HWND w = handle(window);
+    if (!w || !GetClientRect(w, &r))
+        return false;
+    *rect = {r.left, r.top, r.right, r.bottom};
+    return true;
+}
+
+bool window_fill_black(const void* window)
+{
+    RECT r;
+    HWND w = handle(window);
+    if (!w || !GetClientRect(w, &r))
+        return false;
+    HDC dc = GetDC(w);
+    if (!dc)
+        return false;
+    const bool filled = FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) != 0;
+    ReleaseDC(w, dc);
+    return filled;
+}
+
+bool window_draw_rgb(const void* window, const window_rect& dest, const uint8_t* rgb, uint32_t width,
+                     uint32_t height)
+{
+    HWND w = handle(window);
+    if (!w || !rgb || width == 0 || height == 0 || dest.left >= dest.right || dest.top >= dest.bottom)
+        return false;
+    uint32_t stride = 0;
+    const std::vector<uint8_t> bits = dib_rows(rgb, width, height, &stride);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = LONG(width);
+    info.bmiHeader.biHeight = -LONG(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = GetDC(w);
+    if (!dc)
+        return false;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    const int lines = StretchDIBits(dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, 0, 0,
+                                    int(width), int(height), bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    GdiFlush();
+    ReleaseDC(w, dc);
+    return lines != 0;
+}
+
+namespace {
+
+LRESULT CALLBACK host_window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp)
+{
+    if (message == WM_ERASEBKGND) {
+        RECT r;
+        GetClientRect(w, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return 1;
+    }
+    return DefWindowProcA(w, message, wp, lp);
+}
+
+} // namespace
+
+void* window_open(const char* title, uint32_t width, uint32_t height)
+{
+    static const ATOM window_class = [] {
+        WNDCLASSA c{};
+        c.lpfnWndProc = host_window_procedure;
+        c.hInstance = GetModuleHandleA(nullptr);
+        c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        c.lpszClassName = "vaDiruVideo";
+        return RegisterClassA(&c);
+    }();
+    if (!window_class)
+        return nullptr;
+    RECT r{0, 0, LONG(width), LONG(height)};
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    AdjustWindowRect(&r, style, FALSE);
+    HWND w = CreateWindowA("vaDiruVideo", title, style | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
+                           r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return w;
+}
+
+// The close box destroys the window (DefWindowProc's WM_CLOSE).
+bool window_closed(void* window)
+{
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    return !IsWindow(static_cast<HWND>(window));
+}
+
+void window_close(void* window)
+{
+    if (HWND w = handle(window))
+        DestroyWindow(w);
 }
 
 } // namespace plat

@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,15 +48,22 @@ private:
     std::thread thread_;
 };
 
-// Whether another thread could take the gate right now.
+// Whether another thread could take the gate right now, without waiting.
+// The probe's own leave must release, whatever nested count this thread
+// holds, so it runs with the count put aside.
 bool gate_free()
 {
     bool free = false;
+    set_timeout(timeout::gate_wait, 0);
+    const uint32_t nested = dwNestedCalls;
+    dwNestedCalls = 0;
     std::thread([&] {
-        free = plat::mutex_lock(hGate, 0) == plat::wait_result::acquired;
+        free = GateEnter(0, "probe");
         if (free)
-            plat::mutex_unlock(hGate);
+            GateLeave();
     }).join();
+    dwNestedCalls = nested;
+    set_timeout(timeout::gate_wait, 30000);
     return free;
 }
 
@@ -177,6 +186,95 @@ TEST_F(GateWait, TheWaitIsTheOneTestsShorten)
     plat::hooks::advance_clock(50);
     EXPECT_EQ(opened(), 0u);
     set_timeout(timeout::gate_wait, 30000);
+}
+
+// Who got in, in order; each thread enters, notes its name and leaves.
+class Turns {
+public:
+    void enter_and_note(const std::string& name)
+    {
+        ASSERT_TRUE(GateEnter(0, "turn"));
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            order_.push_back(name);
+        }
+        GateLeave();
+    }
+    std::vector<std::string> order()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        return order_;
+    }
+
+private:
+    std::mutex m_;
+    std::vector<std::string> order_;
+};
+
+// On the test clock no wait runs out; each caller is known to wait before
+// the next one starts.
+TEST_F(GateWait, WaitersGetInInTheOrderTheyCame)
+{
+    Turns turns;
+    std::vector<std::thread> callers;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        callers.emplace_back([&turns, name] { turns.enter_and_note(name); });
+        vadiru_test::await_clock_waiters(static_cast<uint32_t>(callers.size()));
+    }
+    holder_.reset();
+    for (std::thread& t : callers)
+        t.join();
+    EXPECT_EQ(turns.order(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// The thread that leaves and comes straight back does not pass one that
+// waits: the gate is handed over, not let go for whoever is quickest.
+TEST_F(GateWait, AThreadComingBackQueuesBehindOneThatWaits)
+{
+    holder_.reset();
+    Turns turns;
+    ASSERT_TRUE(GateEnter(0, "looper"));
+    std::thread waiter([&turns] { turns.enter_and_note("waiter"); });
+    vadiru_test::await_clock_waiters(1);
+    GateLeave();
+    turns.enter_and_note("looper");
+    waiter.join();
+    EXPECT_EQ(turns.order(), (std::vector<std::string>{"waiter", "looper"}));
+}
+
+// A wait that ran out leaves the queue: the next in line still gets in.
+TEST_F(GateWait, AWaiterThatGaveUpDoesNotHoldUpTheNext)
+{
+    set_timeout(timeout::gate_wait, 100);
+    std::thread early([this] { opened_ = zkAVIPlay_Open(1); });
+    vadiru_test::await_clock_waiters(1);
+    set_timeout(timeout::gate_wait, 30000);
+    Turns turns;
+    std::thread late([&turns] { turns.enter_and_note("late"); });
+    vadiru_test::await_clock_waiters(2);
+    plat::hooks::advance_clock(100);
+    early.join();
+    EXPECT_EQ(opened_, 0u);
+    holder_.reset();
+    late.join();
+    EXPECT_EQ(turns.order(), (std::vector<std::string>{"late"}));
+    EXPECT_TRUE(gate_free());
+}
+
+// The thread inside an export stands for a host callback run there: its
+// calls are refused, the library's own nested calls are not.
+TEST_F(Gate, TheHolderIsRefusedUnlessItsCallIsNested)
+{
+    ASSERT_TRUE(GateEnter(0, "outer"));
+    EXPECT_EQ(zkAVIPlay_Open(1), 0u);
+    EXPECT_EQ(bOpen, 0u) << "the body did not run";
+    const ErrorInfoEx refused = ErrorSnapshot();
+    EXPECT_EQ(refused.dwLocation, loc_gate_reentered);
+    EXPECT_EQ(refused.dwError, static_cast<uint32_t>(VADIRU_ERR_REENTERED));
+    EXPECT_EQ(zkAVIPlay_Open(1 + nested_call), 1u);
+    GateLeave();
+    EXPECT_TRUE(gate_free());
+    EXPECT_EQ(zkAVIPlay_Close(1), 1u);
 }
 
 } // namespace

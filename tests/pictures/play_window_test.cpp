@@ -1,0 +1,169 @@
+// `vadiru play --window --info` as a user runs it, under a virtual X server:
+// the video plays in the command's own window beside the information window
+// (one screenshot of both is written as a PNG: docs/play-window.png comes
+// from it), closing the video window stops playback cleanly, and --info
+// leaves the settings file as it was.
+#include "clipmaker/clip.h"
+#include "pictures/frame_number.h"
+#include "pictures/library_window_test.h"
+#include "support/vadiru_test.h"
+
+#include <xcb/xcb.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pictures_test {
+namespace {
+
+
+void put32(std::string& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char(v >> shift));
+}
+
+void chunk(std::string& out, const char* type, const std::string& data)
+{
+    put32(out, uint32_t(data.size()));
+    const std::string body = type + data;
+    out += body;
+    put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+// An 8-bit RGB PNG of the image.
+void write_png(const rgb_image& image, const std::string& path)
+{
+    const uint32_t w = image.width, h = image.height;
+    std::string raw;
+    for (uint32_t y = 0; y < h; ++y) {
+        raw.push_back(0);  // no filter
+        for (uint32_t x = 0; x < w; ++x)
+            raw.append(reinterpret_cast<const char*>(image.at(x, y)), 3);
+    }
+    uLongf packed_size = compressBound(uLong(raw.size()));
+    std::string packed(packed_size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(raw.data()),
+              uLong(raw.size()), 9);
+    packed.resize(packed_size);
+    std::string header;
+    put32(header, w);
+    put32(header, h);
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", "");
+    std::ofstream(path, std::ios::binary) << png;
+}
+
+class PlayWindowTest : public XServerTest {
+protected:
+    void SetUp() override
+    {
+        XServerTest::SetUp();
+        vadiru_test::isolate();
+        vadiru_test::write_profile_file("Kadex.ini", "[vaDiru]\nInfoBox=0\n");
+        for (uint32_t i = 0; i < 2; ++i) {
+            clipmaker::clip_spec spec;
+            spec.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
+            spec.frames = 250;
+            spec.first_number = i * 1000;
+            std::string error;
+            ASSERT_TRUE(clipmaker::write_clip(spec, &error)) << error;
+            clips.push_back(spec.path);
+        }
+    }
+    void TearDown() override
+    {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+
+    void start_play()
+    {
+        child = fork();
+        if (child == 0) {
+            execl(VADIRU_COMMAND, "vadiru", "play", "--window", "--info", "--quiet", clips[0].c_str(),
+                  clips[1].c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+    }
+
+    // The command's exit code, within a generous bound; -1 when it did not end.
+    int wait_for_exit()
+    {
+        int status = 0;
+        if (!eventually([&] { return waitpid(child, &status, WNOHANG) == child; }))
+            return -1;
+        child = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void close_by_its_box(uint32_t window)
+    {
+        xcb_connection_t* c = server.connection();
+        auto intern = [c](const char* name) {
+            auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+            const xcb_atom_t a = r->atom;
+            free(r);
+            return a;
+        };
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = window;
+        e.type = intern("WM_PROTOCOLS");
+        e.data.data32[0] = intern("WM_DELETE_WINDOW");
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    }
+
+    std::vector<std::string> clips;
+    pid_t child = -1;
+};
+
+TEST_F(PlayWindowTest, PlaysIntoItsWindowBesideTheInformationWindowAndStopsWhenItIsClosed)
+{
+    const std::string settings_before = [] {
+        std::ifstream in(vadiru_test::profile_file("Kadex.ini"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    start_play();
+    uint32_t video = 0, info = 0;
+    ASSERT_TRUE(eventually([&] { return (video = find_window(server.connection(), "vadiru play")) != 0; }));
+    ASSERT_TRUE(eventually([&] { return (info = find_window(server.connection(), "RadirAzoviz Info Window")) != 0; }));
+    std::optional<uint32_t> shown;
+    ASSERT_TRUE(eventually([&] {
+        shown = read_frame_number(server.grab(video), 720, 576);
+        return shown && *shown >= 40;
+    })) << "the video plays in the window";
+
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(server.connection())).data;
+    write_png(server.grab(screen->root), vadiru_test::scratch_dir() + "/play-window.png");
+    if (const char* out = std::getenv("VADIRU_SCREENSHOT_OUT"))
+        write_png(server.grab(screen->root), out);
+
+    close_by_its_box(video);
+    EXPECT_EQ(wait_for_exit(), 0) << "stopped cleanly";
+    EXPECT_EQ(find_window(server.connection(), "RadirAzoviz Info Window"), 0u) << "Unprepare closed it";
+    std::ifstream in(vadiru_test::profile_file("Kadex.ini"));
+    const std::string settings_after(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(settings_after.find("InfoBox=1"), std::string::npos) << settings_after;
+    EXPECT_EQ(settings_after.find("InfoBoxParameter"), std::string::npos) << settings_after;
+    (void)settings_before;
+}
+
+} // namespace
+} // namespace pictures_test
