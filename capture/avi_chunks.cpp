@@ -35,6 +35,7 @@ uint32_t CaptureSession::WriteChunk(uint8_t* data, uint32_t n, uint32_t fourcc, 
     const uint32_t written = pWriter->Write(data - 8, span.total, bWriterWakeDeferred);
     std::memcpy(data + n, kept, tail_bytes);
     if (!written) {
+        bFileWriteFailed = 1;
         ReportSessionErrorF(loc, VADIRU_ERR_CAP_FILE_WRITE, "%lu, %lu, %lu", static_cast<unsigned long>(pWriter->SysError()),
                             static_cast<unsigned long>(pos + 8), static_cast<unsigned long>(span.total));
         return 0;

@@ -27,6 +27,7 @@ uint32_t CaptureSession::StartCaptureFile()
     dwDroppedFile.store(0, std::memory_order_relaxed);
     dwIndexBytesFile = dwIndexEntries = 0;
     pIndexWrite = pIndexStart;
+    bFileWriteFailed = 0;
     switch (settings.CapWriteMode) {
     case 1: pWriter->SetDirect(); break;
     case 3: pWriter->SetThreaded(pCacheBuf->Data(), settings.CapCacheSize, nCapThreadPriority); break;
@@ -41,6 +42,7 @@ uint32_t CaptureSession::StartCaptureFile()
     const bool audio = with_audio(*this);
     if (!pWriter->Write((audio ? pHdrAudioVideo : pHdrVideo)->Data(), cap_header_size, 0)) {
         ReportSessionError(audio ? 235 : 236, VADIRU_ERR_CAP_FILE_WRITE, nullptr);
+        bFileWriteFailed = 1;
         bAbort = 1;
         return 0;
     }
@@ -59,12 +61,15 @@ uint32_t CaptureSession::StartCaptureFile()
     pFileTail = record;
     dwFileCount.fetch_add(1, std::memory_order_relaxed);
     plat::mutex_unlock(hFileLock);
+    bFileUnfinished = 1;
     NotifyHost(CAP_EVENT_FILE_STARTED);
     return 1;
 }
 
+// Tried once: a file whose finishing failed is left as it is.
 uint32_t CaptureSession::FinishCaptureFile()
 {
+    bFileUnfinished = 0;
     const uint32_t s = pPathCur->dwSectorSize;
     uint8_t* index = pIndexBuf->Data();
     PutU32(index, FourCC("idx1"));

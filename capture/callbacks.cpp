@@ -32,8 +32,10 @@ uint32_t CaptureSession::SetCallback(VadiruCapCallback callback, uint32_t user)
         ReportSessionError(243, VADIRU_ERR_CAP_NO_CALLBACK, nullptr);
         return 0;
     }
+    plat::mutex_lock(hFileLock, plat::wait_forever);
     pfnCallback = callback;
     dwCallbackUser = user;
+    plat::mutex_unlock(hFileLock);
     return 1;
 }
 
@@ -41,10 +43,13 @@ uint32_t CaptureSession::SetCallback(VadiruCapCallback callback, uint32_t user)
 // have ended are closed here; the rest at unpreparation.
 void CaptureSession::NotifyHost(uint32_t code)
 {
-    if (pfnCallback == nullptr)
+    plat::mutex_lock(hFileLock, plat::wait_forever);
+    const notification given{pfnCallback, dwCallbackUser, code};
+    plat::mutex_unlock(hFileLock);
+    if (given.callback == nullptr)
         return;
     dwCallbackCode = code;
-    auto* n = new (std::nothrow) notification{pfnCallback, dwCallbackUser, code};
+    auto* n = new (std::nothrow) notification{given};
     if (n == nullptr)
         return;
     plat::thread* t = plat::thread_create(deliver, n, false);

@@ -225,21 +225,26 @@ uint32_t CaptureEncoder::Start()
     return 1;
 }
 
+// A refused stop is remembered: the stream is not reset under itself, and
+// its buffers are not to be freed until it has ended (RetryStop).
 uint32_t CaptureEncoder::Stop()
 {
     uint32_t result = 1;
     if (bAudioStarted) {
         result = kdx_AudioCap_Stop(wHandle);
-        if (result == 0)
+        if (result == 0) {
             ReportError(266, VADIRU_ERR_DRIVER, nullptr);
-        else if ((result = kdx_AudioCap_Reset(wHandle)) == 0)
+            bAudioUnstopped = 1;
+        } else if ((result = kdx_AudioCap_Reset(wHandle)) == 0) {
             ReportError(267, VADIRU_ERR_DRIVER, nullptr);
+        }
         bAudioStarted = 0;
     }
     if (bVideoStarted) {
         bVideoStarted = 0;
         if (kdx_Encoder_StreamStop(wHandle) == 0) {
             ReportError(264, VADIRU_ERR_DRIVER, nullptr);
+            bVideoUnstopped = 1;
             return 0;
         }
         result = kdx_Encoder_StreamReset(wHandle);
@@ -247,4 +252,19 @@ uint32_t CaptureEncoder::Stop()
             ReportError(265, VADIRU_ERR_DRIVER, nullptr);
     }
     return result ? 1 : 0;
+}
+
+bool CaptureEncoder::RetryStop()
+{
+    if (bAudioUnstopped && kdx_AudioCap_Stop(wHandle) != 0) {
+        bAudioUnstopped = 0;
+        if (kdx_AudioCap_Reset(wHandle) == 0)
+            ReportError(267, VADIRU_ERR_DRIVER, nullptr);
+    }
+    if (bVideoUnstopped && kdx_Encoder_StreamStop(wHandle) != 0) {
+        bVideoUnstopped = 0;
+        if (kdx_Encoder_StreamReset(wHandle) == 0)
+            ReportError(265, VADIRU_ERR_DRIVER, nullptr);
+    }
+    return !StreamMayRun();
 }

@@ -29,6 +29,12 @@ public:
     void Fini();
     uint32_t Start();
     uint32_t Stop();
+    // After a stop the board refused: a stream may still fill the buffers it
+    // holds.
+    bool StreamMayRun() const { return bVideoUnstopped || bAudioUnstopped; }
+    // Asks the board again to stop (and then reset) what did not stop; true
+    // once nothing runs.
+    bool RetryStop();
     uint16_t Handle() const { return wHandle; }
 
 private:
@@ -38,6 +44,8 @@ private:
     uint32_t bVideoStarted = 0;
     uint32_t bAudioBegun = 0;
     uint32_t bAudioStarted = 0;
+    uint32_t bVideoUnstopped = 0;
+    uint32_t bAudioUnstopped = 0;
     capture_video_desc* videoSlots[60] = {};
     capture_audio_desc* audioSlots[60] = {};
     uint32_t dwRegistered = 0;

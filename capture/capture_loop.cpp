@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t lifted = 0xFFFFFFFF;
 constexpr uint32_t index_reserve = 30;
+constexpr uint32_t audio_wait_ms = 5;
 
 class CaptureLoop {
 public:
@@ -25,12 +26,13 @@ private:
     bool delivered(capture_video_desc* d) const { return (d->dwFlags & kdx_buffer_done) != 0; }
     void LoadLimits();
     bool TimedOut();
+    void EndByTimeOut();
     void CollectVideo();
     bool TakeFrame();
     bool CheckLimits();
     bool OnBoundary();
     void MoveFileTarget();
-    void CollectAudio();
+    bool CollectAudio();
     bool GatherAndWriteChunk();
     void SwitchFile();
     void Finish();
@@ -40,6 +42,7 @@ private:
     uint32_t file_frames_ = 0, total_frames_ = 0, file_bytes_ = 0;
     uint64_t total_bytes_ = 0;
     bool boundary_ = false;
+    bool watch_volume_ = true; // lifted with the budget
     bool finish_file_ = false, open_next_ = false, stop_after_ = false, end_seen_ = false;
     bool timed_out_ = false, no_room_ = false;
     uint32_t chunk_bytes_ = 0;
@@ -56,15 +59,17 @@ void CaptureLoop::LoadLimits()
     file_bytes_ = s_.Props.dwMaxBytesPerFile;
     total_bytes_ = s_.Props.qwMaxBytesTotal;
     boundary_ = !audio() || s_.dwAudioBlockFrames == 1;
+    watch_volume_ = true;
 }
 
 // Before ending, the encoder is asked once more: time spent elsewhere (a
-// file change, a slow write) is no frame missing.
+// file change, a slow write) is no frame missing. A frame waiting behind
+// audio that does not come is no frame taken.
 bool CaptureLoop::TimedOut()
 {
     if (plat::tick_count() - last_frame_ <= timeout_ms(timeout::capture_frame_gap))
         return false;
-    if (s_.dwVideoQueued > 0) {
+    if (s_.dwVideoQueued > 0 && s_.dwFramesSinceAudio < s_.dwAudioBlockFrames) {
         kdx_UpdateBuffer(s_.pEncoder->Handle(), s_.pVideoCollect);
         if (delivered(s_.pVideoCollect)) {
             last_frame_ = plat::tick_count();
@@ -72,6 +77,13 @@ bool CaptureLoop::TimedOut()
         }
     }
     return true;
+}
+
+void CaptureLoop::EndByTimeOut()
+{
+    s_.bCapturing = 0;
+    s_.bAbort = 1;
+    timed_out_ = true;
 }
 
 void CaptureLoop::Run()
@@ -87,9 +99,7 @@ void CaptureLoop::Run()
     while (s_.bCapturing.load()) {
         plat::thread_safe_point();
         if (TimedOut()) {
-            s_.bCapturing = 0;
-            s_.bAbort = 1;
-            timed_out_ = true;
+            EndByTimeOut();
             break;
         }
         if (!end_seen_ && s_.bEndRequested.load()) {
@@ -103,8 +113,10 @@ void CaptureLoop::Run()
             continue;
         if (s_.dwVideoQueued > 0 && s_.dwFramesSinceAudio < s_.dwAudioBlockFrames)
             CollectVideo();
-        if (s_.dwFramesSinceAudio >= s_.dwAudioBlockFrames)
-            CollectAudio();
+        // The audio of the frames taken is late: wait for it a little rather
+        // than spin.
+        if (s_.dwFramesSinceAudio >= s_.dwAudioBlockFrames && !CollectAudio() && s_.bCapturing.load())
+            plat::sleep_ms(audio_wait_ms);
         SwitchFile();
     }
     Finish();
@@ -141,9 +153,11 @@ bool CaptureLoop::TakeFrame()
     uint32_t written = 0;
     if (dropped) {
         reference_ms_ += s_.dwMicroSecPerFrame / 1000;
-        ++s_.dwDroppedFile;
-        ++s_.dwDroppedTotal;
         written = s_.WriteDroppedFrame();
+        if (written) {
+            ++s_.dwDroppedFile;
+            ++s_.dwDroppedTotal;
+        }
     } else {
         reference_ms_ = d->dwTime;
         written = s_.WriteVideoChunk(d);
@@ -184,6 +198,7 @@ void CaptureLoop::MoveFileTarget()
     file_bytes_ = total_frames_ = lifted;
     total_bytes_ = ~uint64_t(0);
     s_.dwFileBudget = lifted;
+    watch_volume_ = false;
     boundary_ = true;
 }
 
@@ -199,6 +214,7 @@ bool CaptureLoop::CheckLimits()
             file_frames_ = file_bytes_ = lifted;
             total_bytes_ = ~uint64_t(0);
             s_.dwFileBudget = lifted;
+            watch_volume_ = false;
             boundary_ = true;
             return true;
         }
@@ -222,7 +238,7 @@ bool CaptureLoop::CheckLimits()
         }
         return false;
     }
-    if (bytes >= s_.dwFileBudget) {
+    if (bytes >= s_.dwFileBudget || (watch_volume_ && s_.VolumeAtReserve())) {
         if (!OnBoundary()) {
             MoveFileTarget();
             return true;
@@ -233,16 +249,21 @@ bool CaptureLoop::CheckLimits()
     return true;
 }
 
-void CaptureLoop::CollectAudio()
+// true when a chunk was written.
+bool CaptureLoop::CollectAudio()
 {
+    bool wrote = false;
     for (;;) {
-        GatherAndWriteChunk();
+        wrote = GatherAndWriteChunk() || wrote;
         if (!finish_file_ || s_.dwFramesFile.load() <= audio_frames_ || !s_.bCapturing.load())
-            return;
-        // The file's last audio is due; it does not come for ever.
-        if (plat::tick_count() - last_frame_ > timeout_ms(timeout::capture_frame_gap))
-            return;
-        plat::sleep_ms(5);
+            return wrote;
+        // The file's last audio is due; when it does not come the capture
+        // has timed out.
+        if (plat::tick_count() - last_frame_ > timeout_ms(timeout::capture_frame_gap)) {
+            EndByTimeOut();
+            return wrote;
+        }
+        plat::sleep_ms(audio_wait_ms);
     }
 }
 
@@ -331,13 +352,20 @@ uint32_t CaptureLoop::EndCode() const
     return 0;
 }
 
-// An unfinished file (error, time-out) is closed here, so that every byte
-// the writer accepted reaches it.
+// A file the capture leaves unfinished (an error, the time-out) is finished
+// with what it holds, unless a write into it failed: then it is closed as
+// it is, so that every byte the writer accepted reaches it.
 void CaptureLoop::Finish()
 {
     s_.bCapturing = 0;
     if (!s_.pEncoder->Stop())
         ReportError(238, VADIRU_ERR_DRIVER, nullptr);
+    // A refused stop: the buffers are left as they are until the stream has
+    // given them back; unpreparation decides what to free.
+    if (s_.pEncoder->StreamMayRun())
+        s_.AwaitStreamEnd();
+    if (s_.bFileUnfinished && !s_.bFileWriteFailed && !s_.FinishCaptureFile())
+        s_.ReportSessionErrorF(338, VADIRU_ERR_CAP_FILE_WRITE, "%lu", static_cast<unsigned long>(s_.pWriter->SysError()));
     s_.pWriter->Close();
     if (const uint32_t code = EndCode(); code != 0)
         s_.NotifyHost(code);

@@ -6,7 +6,8 @@
 // Threads: the host's (inside the API gate) and, while capturing, the capture
 // thread, which owns everything but the values marked "shared" below; the
 // host only sets bEndRequested, reads the shared counters and appends
-// capture directories. The file list is changed and copied under hFileLock.
+// capture directories. The file list and the callback are changed and read
+// under hFileLock.
 #pragma once
 
 #include "board/records.h"
@@ -48,6 +49,17 @@ struct CaptureFileRecord {
     CaptureFileRecord* pNext;
 };
 
+// Properties as SetCapProperties accepted them, completed, with the frame
+// geometry they give. A preparation takes a copy, so that the host's next
+// SetCapProperties changes only the preparation after.
+struct CapSettings {
+    CapProperties Props;
+    uint32_t dwCropLeft, dwCropTop, dwCropRight, dwCropBottom;
+    uint32_t dwWidth, dwHeight;
+    uint32_t dwMicroSecPerFrame;
+    uint32_t bPAL;
+};
+
 // Bytes free for the caller on the volume of root; 0 on failure.
 using FreeSpaceQuery = uint64_t (*)(const char* root);
 
@@ -66,23 +78,32 @@ public:
     void FreeFixedResources();
     uint32_t OpenEncoder();
     void DestroyEncoder();
-    void ShutDown();
+    // false when the session is to be kept: something still uses it.
+    bool ShutDown();
 
     // Capture directories and file selection (paths.cpp, file_selection.cpp).
     uint32_t AddCapturePath(const char* path, uint32_t reserveMB);
     uint64_t FreeSpace(const char* root) const;
     uint32_t SelectCaptureFile(char* name, uint32_t size);
+    bool VolumeAtReserve() const;
     void FreePathList();
     void FreeFileList();
 
     // Properties and preparation (properties.cpp, preparation.cpp).
     uint32_t SetCapProperties(const CapProperties* props);
+    // Prepare: the accepted properties become this preparation's.
+    void TakeSettings();
     uint32_t Prepare();
     uint32_t Unprepare();
-    // Undoes whatever preparation made (release.cpp).
-    void Release();
-    // false when the thread did not end in time.
+    // Undoes whatever preparation made (release.cpp); false when a thread or
+    // the encoder's stream did not end, and what they use was kept.
+    bool Release();
+    // false when the encoder's stream still holds buffers after the bound.
+    bool AwaitStreamEnd();
+    bool EncoderHoldsBuffers();
+    // false when the thread did not end in time, or was ended from outside.
     bool EndCaptureThread();
+    bool CaptureThreadCut();
 
     // The AVI writer (avi_headers.cpp, avi_chunks.cpp, avi_file.cpp).
     void BuildHeaderTemplates();
@@ -106,6 +127,7 @@ public:
     void WakeWriterNow();
 
     uint32_t bPropsValid = 0;
+    CapSettings Accepted = {}; // host's thread only
     void* hKernelLib = nullptr;
     uint32_t dwSavedPriorityClass = 0;
     uint32_t dwCapPriorityClass = 0;
@@ -149,7 +171,6 @@ public:
     std::atomic<uint32_t> bThreadRunning{0};
     std::atomic<uint32_t> bAbort{0};
     uint32_t bPrepared = 0;
-    uint32_t bThreadStuck = 0; // the capture thread did not end: nothing it uses is freed
     uint32_t bStarted = 0; // StartCapture let the thread run in this preparation
     uint32_t bEncoderOpen = 0;
     std::atomic<uint32_t> bEndRequested{0};
@@ -179,7 +200,9 @@ public:
     PageBuffer* pHdrVideo = nullptr;
     PageBuffer* pHdrAudioVideo = nullptr;
     CaptureEncoder* pEncoder = nullptr;
+    // This preparation's copy of Accepted, with the geometry fields above.
     CapProperties Props = {};
+    // Set by the host, read by the capture thread: under hFileLock.
     VadiruCapCallback pfnCallback = nullptr;
     uint32_t dwCallbackUser = 0;
     uint32_t dwCallbackCode = 0;
@@ -192,6 +215,9 @@ public:
     uint32_t dwAudioPattern[6] = {};
     uint32_t dwAudioAsmOffset = 0, dwAudioAsmBytes = 0;
     uint32_t bWriterWakeDeferred = 0;
+    // The current file is started and not yet finished; a write into it
+    // failed, so that what is on disk no longer follows its index.
+    uint32_t bFileUnfinished = 0, bFileWriteFailed = 0;
     uint32_t dwMaxFrameSize = 0, dwMaxAudioChunk = 0;
     // The sector-aligned chunk head of dropped frames.
     PageBuffer* pDroppedBuf = nullptr;

@@ -2,8 +2,8 @@
 #include "capture/capture_session.h"
 
 #include "board/kdx.h"
-#include "capture/capture_waits.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 
 namespace {
 
@@ -64,13 +64,27 @@ uint32_t CaptureSession::EndCapture()
     request_end_promptly(bEndRequested);
     const uint32_t start = plat::tick_count();
     while (bThreadRunning.load()) {
-        if (plat::tick_count() - start > cap_thread_end_ms) {
+        // Only the process's exit ends it so: no one reads a report then,
+        // and the report's lock may be held by a thread that is gone.
+        if (CaptureThreadCut())
+            return 0;
+        if (plat::tick_count() - start > timeout_ms(timeout::capture_thread_end)) {
             ReportSessionError(226, VADIRU_ERR_SYSTEM, "the capture thread did not end");
             return 0;
         }
         plat::sleep_ms(5);
     }
     return 1;
+}
+
+// The thread clears bThreadRunning before it returns: one that has ended
+// with the flag still set was ended from outside (the process's exit on
+// Windows), and what it left half done is not to be touched.
+bool CaptureSession::CaptureThreadCut()
+{
+    if (hCaptureThread == nullptr || plat::thread_exit_code(hCaptureThread) == plat::still_active)
+        return false;
+    return bThreadRunning.load() != 0;
 }
 
 uint32_t CaptureSession::QueueFreeBuffers()

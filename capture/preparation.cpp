@@ -171,6 +171,7 @@ void ResetCounters(CaptureSession& s)
     s.dwMaxFrameSize = s.dwMaxAudioChunk = 0;
     s.bAbort = 0;
     s.bEndRequested = 0;
+    s.bStarted = 0; // a new preparation captures again
     s.szCurPath[0] = '\0';
     s.dwPrepareTick = plat::tick_count();
     s.dwFileSeq = 1;
@@ -216,6 +217,7 @@ uint32_t CaptureSession::Prepare()
         ReportSessionError(345, VADIRU_ERR_DRIVER, "the encoder is not open");
         return 0;
     }
+    TakeSettings();
     dwVideoBufSize = cap_video_buf_size;
     dwVideoBufCount = settings.CapCacheFrames;
     PrepareAudio(*this);

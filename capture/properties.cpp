@@ -32,39 +32,41 @@ void complete_limits(CapProperties& p)
 } // namespace
 
 // The capture window is in field lines: one field's height unless cut.
+// Nothing is kept from a record that is refused.
 uint32_t CaptureSession::SetCapProperties(const CapProperties* props)
 {
-    Props = *props;
     bPropsValid = 0;
-    CapProperties& p = Props;
+    CapSettings c{};
+    c.Props = *props;
+    CapProperties& p = c.Props;
     if (p.wVideoStandard == CAP_STANDARD_NTSC) {
-        dwWidth = 640, dwHeight = 480, dwMicroSecPerFrame = 33367, bPAL = 0;
+        c.dwWidth = 640, c.dwHeight = 480, c.dwMicroSecPerFrame = 33367, c.bPAL = 0;
     } else if (p.wVideoStandard == CAP_STANDARD_PAL) {
-        dwWidth = 768, dwHeight = 576, dwMicroSecPerFrame = 40000, bPAL = 1;
+        c.dwWidth = 768, c.dwHeight = 576, c.dwMicroSecPerFrame = 40000, c.bPAL = 1;
     } else {
         ReportSessionError(206, VADIRU_ERR_CAP_VIDEO_STANDARD, nullptr);
         return 0;
     }
-    dwCropLeft = 0, dwCropTop = 0, dwCropRight = dwWidth, dwCropBottom = dwHeight / 2;
+    c.dwCropLeft = 0, c.dwCropTop = 0, c.dwCropRight = c.dwWidth, c.dwCropBottom = c.dwHeight / 2;
     uint32_t side = 16;
     if (p.bHalfSize) {
-        dwCropRight = dwWidth / 2;
+        c.dwCropRight = c.dwWidth / 2;
         side = 8;
     }
     if (p.bCrop) {
-        dwCropLeft = side;
-        dwCropRight -= side;
-        dwCropTop = 4;
-        dwCropBottom -= 4;
+        c.dwCropLeft = side;
+        c.dwCropRight -= side;
+        c.dwCropTop = 4;
+        c.dwCropBottom -= 4;
     }
-    dwWidth = dwCropRight - dwCropLeft;
-    dwHeight = (dwCropBottom - dwCropTop) * (p.bHalfSize ? 1 : 2);
-    if (!bPAL)
+    c.dwWidth = c.dwCropRight - c.dwCropLeft;
+    c.dwHeight = (c.dwCropBottom - c.dwCropTop) * (p.bHalfSize ? 1 : 2);
+    if (!c.bPAL)
         p.dwAudioBlock -= p.dwAudioBlock % 5;
     if (p.dwAudioBlock > 30)
         p.dwAudioBlock = 30;
     if (p.dwAudioBlock == 0)
-        p.dwAudioBlock = bPAL ? 1 : 5;
+        p.dwAudioBlock = c.bPAL ? 1 : 5;
     if (p.dwAudioMode != 0 && p.dwAudioMode != 1 && p.dwAudioMode != 2 && p.dwAudioMode != 7) {
         ReportSessionError(251, VADIRU_ERR_CAP_AUDIO_MODE, nullptr);
         return 0;
@@ -76,6 +78,20 @@ uint32_t CaptureSession::SetCapProperties(const CapProperties* props)
         return 0;
     }
     complete_limits(p);
+    Accepted = c;
     bPropsValid = 1;
     return 1;
+}
+
+void CaptureSession::TakeSettings()
+{
+    Props = Accepted.Props;
+    dwCropLeft = Accepted.dwCropLeft;
+    dwCropTop = Accepted.dwCropTop;
+    dwCropRight = Accepted.dwCropRight;
+    dwCropBottom = Accepted.dwCropBottom;
+    dwWidth = Accepted.dwWidth;
+    dwHeight = Accepted.dwHeight;
+    dwMicroSecPerFrame = Accepted.dwMicroSecPerFrame;
+    bPAL = Accepted.bPAL;
 }

@@ -18,9 +18,18 @@ void CaptureSession::FillStatus(CapStatus* status) const
 
 // The array grows with the file count, so that dwFiles never exceeds its
 // entries; records are copied whole under the file lock, the counts of a
-// file being written still 0.
+// file being written still 0. Outside a preparation there are no files, and
+// no array is made that nothing would free.
 CapResult* CaptureSession::BuildResult()
 {
+    Result.cbSize = sizeof(CapResult);
+    Result.dwTotalFrames = dwFramesTotal.load(std::memory_order_relaxed);
+    Result.dwTotalDropped = dwDroppedTotal.load(std::memory_order_relaxed);
+    if (!bPrepared) {
+        Result.dwFiles = 0;
+        Result.pFiles = nullptr;
+        return &Result;
+    }
     plat::mutex_lock(hFileLock, plat::wait_forever);
     const uint32_t count = dwFileCount.load(std::memory_order_relaxed);
     if (pFileResults == nullptr || dwFileResultCount < count) {
@@ -44,10 +53,7 @@ CapResult* CaptureSession::BuildResult()
         out.dwFileSize = r->dwFileSize;
     }
     plat::mutex_unlock(hFileLock);
-    Result.cbSize = sizeof(CapResult);
     Result.dwFiles = copied;
-    Result.dwTotalFrames = dwFramesTotal.load(std::memory_order_relaxed);
-    Result.dwTotalDropped = dwDroppedTotal.load(std::memory_order_relaxed);
     Result.pFiles = pFileResults;
     return &Result;
 }

@@ -111,27 +111,40 @@ void CaptureSession::DestroyEncoder()
 }
 
 // What zkAVICap_Close and process detach do before the session is deleted.
-void CaptureSession::ShutDown()
+bool CaptureSession::ShutDown()
 {
-    if (bPrepared)
-        Unprepare();
-    if (bThreadStuck)
-        return;
+    if (bPrepared && !Unprepare())
+        return false;
     WaitForCallbacks();
     if (bEncoderOpen || pEncoder != nullptr)
         DestroyEncoder();
     FreeFixedResources();
     FreePathList();
     FreeFileList();
+    delete[] pFileResults;
+    pFileResults = nullptr;
     hKernelLib = nullptr;
+    return true;
 }
+
+namespace {
+
+// Sessions that a thread or the board may still write into, kept for the
+// life of the process rather than freed under them.
+std::vector<CaptureSession*> kept_sessions;
+
+} // namespace
 
 void CaptureDeleteSession()
 {
     if (g_pCapture == nullptr)
         return;
-    g_pCapture->ShutDown();
-    if (!g_pCapture->bThreadStuck)
+    if (g_pCapture->ShutDown()) {
         delete g_pCapture;
+    } else {
+        if (!g_pCapture->CaptureThreadCut()) // not at the process's exit (see EndCapture)
+            ReportError(346, VADIRU_ERR_SYSTEM, "the capture session is kept: its thread or its encoder did not stop");
+        kept_sessions.push_back(g_pCapture);
+    }
     g_pCapture = nullptr;
 }

@@ -125,7 +125,7 @@ TEST_F(CaptureFlow, SingleFileEndsAfterTheFirstFile)
 
 // Frames stop arriving (the encoder's updates fail from then on): the
 // capture ends with code 16 once the test's clock has moved past 2 s, and
-// the file being written is not finished; what the writer accepted is in it.
+// the file being written is finished with the frames it holds.
 TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
 {
     plat::hooks::install_clock(1000);
@@ -148,13 +148,14 @@ TEST_F(CaptureFlow, NoFrameFor2SecondsEndsTheCapture)
     EXPECT_EQ(callbacks.end_code(), CAP_EVENT_NO_FRAMES);
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].dwFrames, 0u); // counts of a file never finished
-    EXPECT_EQ(files[0].dwFileSize, 0u);
+    EXPECT_GE(files[0].dwFrames, 5u);
+    EXPECT_EQ(files[0].dwFrames, status().dwTotalFrames);
     clip_test::riff_view v(files[0].szName);
     ASSERT_TRUE(v.loaded());
-    EXPECT_EQ(v.u32(4), 0u); // the provisional header
+    EXPECT_EQ(v.size(), files[0].dwFileSize);
     EXPECT_EQ(v.size(), status().dwFileBytes);
-    EXPECT_GT(v.size(), 4096u);
+    EXPECT_EQ(v.u32(48), files[0].dwFrames);
+    EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
 }
 
 TEST_F(CaptureFlow, OneCapturePerPreparation)
@@ -170,6 +171,28 @@ TEST_F(CaptureFlow, OneCapturePerPreparation)
     EXPECT_EQ(last_error(), VADIRU_ERR_CAP_ENDED);
     EXPECT_EQ(zkAVICap_EndCapture(caller), 0u);
     EXPECT_EQ(last_error_location(), 286u);
+}
+
+// A new preparation captures again, into files of its own.
+TEST_F(CaptureFlow, ASecondPreparationCapturesAgain)
+{
+    clock_driver clock;
+    CapProperties p = basic_properties();
+    p.dwMaxFramesTotal = 20;
+    for (int capture = 0; capture < 2; ++capture) {
+        SCOPED_TRACE(capture);
+        callbacks.clear();
+        ASSERT_TRUE(start(p));
+        ASSERT_TRUE(wait_for_end());
+        EXPECT_EQ(callbacks.end_code(), CAP_EVENT_LIMIT);
+        const std::vector<CapFileResult> files = results();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].dwFrames, 20u);
+        ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
+        ASSERT_EQ(zkAVICap_AddCapturePath(caller, dir().c_str(), 0), 1u);
+        plat::hooks::advance_clock(1); // the next preparation's tick, in its file names
+    }
+    EXPECT_EQ(capture_files(dir()).size(), 2u);
 }
 
 // Queried while files are added, the array holds every file it counts;
@@ -197,6 +220,15 @@ TEST_F(CaptureFlow, ResultsGrowWithTheFilesAndGoWithUnpreparation)
     ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
     EXPECT_EQ(later->pFiles, nullptr);
     EXPECT_EQ(later->dwFiles, 0u);
+    // Asked outside a preparation, the summary holds no array to leak.
+    for (int i = 0; i < 3; ++i) {
+        CapResult* outside = nullptr;
+        ASSERT_EQ(zkAVICap_GetCaptureResult(caller, &outside), 1u);
+        EXPECT_EQ(outside->dwFiles, 0u);
+        EXPECT_EQ(outside->pFiles, nullptr);
+        EXPECT_EQ(outside->dwTotalFrames, 300u);
+        EXPECT_EQ(g_pCapture->pFileResults, nullptr);
+    }
     ASSERT_TRUE(prepare(basic_properties()));
     CapResult* fresh = nullptr;
     ASSERT_EQ(zkAVICap_GetCaptureResult(caller, &fresh), 1u);

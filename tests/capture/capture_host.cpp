@@ -4,7 +4,7 @@
 //                      its status, and returns from main while both run.
 // The exit code is the number of the first step that failed, 0 when all
 // held; a crash shows as 128 + the signal.
-#include "vadiru.h"
+#include "host_properties.h"
 
 #include <atomic>
 #include <chrono>
@@ -73,16 +73,7 @@ int main(int argc, char** argv)
     const uint16_t caller = vadiru.Init(0, 0);
     if (caller == 0)
         return 1;
-    CapProperties p{};
-    p.cbSize = sizeof p;
-    p.dwMaxBytesPerFile = 0x7F800000;
-    p.dwMaxFramesPerFile = 20;
-    p.qwMaxBytesTotal = ~uint64_t(0);
-    p.dwMaxFramesTotal = 1000000;
-    p.dwAudioMode = CAP_AUDIO_48000;
-    p.wVideoStandard = CAP_STANDARD_PAL;
-    p.dwFrameBytes = 20000;
-    p.bHalfSize = 1;
+    const CapProperties p = host_capture_properties();
     if (!vadiru.Open(caller) || !vadiru.AddCapturePath(caller, argv[1], 0))
         return 2;
     if (!vadiru.SetCapProperties(caller, &p) || !vadiru.Prepare(caller) || !vadiru.SetCallback(caller, on_event, 0))

@@ -1,5 +1,7 @@
 #include "capture_test.h"
 
+#include "platform/hooks.h"
+
 #include <chrono>
 #include <algorithm>
 #include <filesystem>
@@ -148,12 +150,67 @@ std::string CaptureTest::dir(const std::string& name)
     return ::testing::AssertionFailure() << "the capture did not end";
 }
 
+namespace {
+
+std::atomic<uint64_t> room_left{0};
+std::atomic<uint64_t> written_before{0};
+
+uint64_t filling_volume(const char*)
+{
+    const uint64_t written = g_pCapture->qwBytesTotal.load() - written_before.load();
+    return room_left.load() > written ? room_left.load() - written : 0;
+}
+
+} // namespace
+
+::testing::AssertionResult CaptureTest::use_filling_volume(const std::string& folder)
+{
+    room_left = uint64_t(1) << 32;
+    written_before = 0;
+    SetFreeSpaceQuery(filling_volume);
+    // The query is taken when the session is made.
+    if (zkAVICap_Close(caller) != 1 || zkAVICap_Open(caller) != 1)
+        return ::testing::AssertionFailure() << "the session was not made again";
+    if (zkAVICap_AddCapturePath(caller, folder.c_str(), 0) != 1)
+        return ::testing::AssertionFailure() << "AddCapturePath: location " << last_error_location();
+    return ::testing::AssertionSuccess();
+}
+
+void CaptureTest::fill_volume(uint64_t room)
+{
+    written_before = g_pCapture->qwBytesTotal.load();
+    room_left = room;
+    plat::hooks::inject_disk_full(room);
+}
+
 std::vector<CapFileResult> CaptureTest::results()
 {
     CapResult* result = nullptr;
     if (zkAVICap_GetCaptureResult(caller, &result) != 1 || result == nullptr)
         return {};
     return {result->pFiles, result->pFiles + result->dwFiles};
+}
+
+clock_driver::clock_driver()
+{
+    plat::hooks::install_clock(1000);
+    thread_ = std::thread([this] {
+        while (!stop_.load()) {
+            const bool fast = fast_.load();
+            if (plat::hooks::clock_waiters() > 0) {
+                plat::hooks::advance_clock(fast ? 10 : 1);
+                moved_.fetch_add(fast ? 10 : 1);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(fast ? 1000 : 2000));
+        }
+    });
+}
+
+clock_driver::~clock_driver()
+{
+    stop_ = true;
+    thread_.join();
+    plat::hooks::remove_clock();
 }
 
 std::vector<std::string> capture_files(const std::string& folder)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace capture_test {
@@ -23,6 +24,7 @@ CapProperties basic_properties(uint32_t audio_mode = CAP_AUDIO_NONE);
 struct callback_log {
     std::vector<uint32_t> codes() const;
     void add(uint32_t code);
+    void clear() { count_ = 0; }
     bool has(uint32_t code) const;
     uint32_t count(uint32_t code) const;
     // The code that ended the capture (any but 1), or 0 while none came.
@@ -51,11 +53,41 @@ protected:
     ::testing::AssertionResult wait_for_end();
     // The results after a capture.
     std::vector<CapFileResult> results();
+    // The session is made again with a volume that others fill (fill_volume)
+    // and whose room the capture's own writes use up; folder is its capture
+    // directory.
+    ::testing::AssertionResult use_filling_volume(const std::string& folder);
+    // From now on the volume has room bytes left, the free-space query says
+    // so and the writes fail once they are used.
+    void fill_volume(uint64_t room);
     uint32_t last_error_location() const { return ErrorSnapshot().dwLocation; }
     uint32_t last_error() const { return ErrorSnapshot().dwError; }
 
     uint16_t caller = 0;
     callback_log callbacks;
+};
+
+// The test's clock, moved whenever a wait of the library measures
+// its timeout on it, from a thread of its own until destroyed. A loop that
+// spins instead of waiting never sees its clock move.
+// Slow by default (1 ms each 2 ms of real time, so that a loaded machine's
+// frames come well within the library's time-outs); fast() moves it 10 ms
+// each 1 ms, for waits that are meant to run out.
+class clock_driver {
+public:
+    clock_driver();
+    ~clock_driver();
+    clock_driver(const clock_driver&) = delete;
+    clock_driver& operator=(const clock_driver&) = delete;
+    void fast() { fast_ = true; }
+    // Milliseconds the clock was moved.
+    uint32_t moved() const { return moved_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> fast_{false};
+    std::atomic<uint32_t> moved_{0};
+    std::thread thread_;
 };
 
 // Every file name in a folder that a capture wrote.

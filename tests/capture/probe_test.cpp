@@ -5,6 +5,7 @@
 #include "capture_test.h"
 
 #include "clipmaker/riff_view.h"
+#include "platform/hooks.h"
 #include "support/programs.h"
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace capture_test {
 namespace {
@@ -57,6 +59,19 @@ std::vector<long> frame_numbers(const std::string& file)
     return out;
 }
 
+// ffprobe finds the frames and the sound of the file's result (counting no
+// empty packet: the dropped frames), and ffmpeg decodes it without a word.
+void expect_counts_and_decoding(const CapFileResult& f)
+{
+    auto video = probe_stream(f.szName, "v:0", "stream=nb_frames,nb_read_packets");
+    EXPECT_EQ(video["nb_frames"], std::to_string(f.dwFrames));
+    EXPECT_EQ(video["nb_read_packets"], std::to_string(f.dwFrames - f.dwDropped));
+    EXPECT_EQ(audio_bytes(f.szName), uint64_t(f.dwAudioSamples) * 4);
+    const run_result decode = run_program({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
+    EXPECT_EQ(decode.code, 0);
+    EXPECT_EQ(decode.err, "");
+}
+
 class CapturedFiles : public CaptureTest {};
 
 TEST_F(CapturedFiles, ReadByFfprobeAndFfmpegWithTheCountsOfTheirResults)
@@ -78,18 +93,12 @@ TEST_F(CapturedFiles, ReadByFfprobeAndFfmpegWithTheCountsOfTheirResults)
     uint32_t dropped = 0;
     for (const CapFileResult& f : files) {
         SCOPED_TRACE(f.szName);
-        auto video = probe_stream(f.szName, "v:0", "stream=codec_name,width,height,r_frame_rate,nb_frames,nb_read_packets");
+        auto video = probe_stream(f.szName, "v:0", "stream=codec_name,width,height,r_frame_rate");
         EXPECT_EQ(video["codec_name"], "mjpeg");
         EXPECT_EQ(video["width"], "320");
         EXPECT_EQ(video["height"], "240");
         EXPECT_EQ(video["r_frame_rate"], "1000000/33367");
-        EXPECT_EQ(video["nb_frames"], std::to_string(f.dwFrames));
-        // ffprobe counts no empty packet: the dropped frames.
-        EXPECT_EQ(video["nb_read_packets"], std::to_string(f.dwFrames - f.dwDropped));
-        EXPECT_EQ(audio_bytes(f.szName), uint64_t(f.dwAudioSamples) * 4);
-        const run_result decode = run_program({FFMPEG_EXE, "-v", "error", "-i", f.szName, "-f", "null", "-"});
-        EXPECT_EQ(decode.code, 0);
-        EXPECT_EQ(decode.err, "");
+        expect_counts_and_decoding(f);
         // Frame numbers run on from the last file; a dropped frame holds its
         // number's place.
         for (long n : frame_numbers(f.szName)) {
@@ -108,6 +117,44 @@ TEST_F(CapturedFiles, ReadByFfprobeAndFfmpegWithTheCountsOfTheirResults)
         EXPECT_EQ(zkAVIPlay_AddFile(caller, f.szName, 0), 1u) << f.szName << ": location " << last_error_location()
                                                              << ", error " << last_error();
     EXPECT_EQ(zkAVIPlay_Close(caller), 1u);
+}
+
+// A capture cut short (sound that stops, a refused buffer, a volume that
+// others fill) leaves its last file finished: ffprobe counts the frames of
+// its result, ffmpeg decodes it without a word.
+TEST_F(CapturedFiles, FileOfACaptureCutShortReadsWithItsFrames)
+{
+    const char* faults[] = {"kdx_UpdateAudioBuffer:1+", "kdx_AudioCap_AddBuffer:3", "full disk"};
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        const bool full_disk = std::string(fault) == "full disk";
+        callbacks.clear();
+        clock_driver clock;
+        const std::string folder = dir(vadiru_test::case_name(fault));
+        if (full_disk)
+            ASSERT_TRUE(use_filling_volume(folder));
+        else
+            ASSERT_EQ(zkAVICap_AddCapturePath(caller, folder.c_str(), 0), 1u);
+        CapProperties p = basic_properties(CAP_AUDIO_44100);
+        p.dwMaxFramesPerFile = 100000;
+        ASSERT_TRUE(start(p));
+        for (int i = 0; i < 6000 && g_pCapture->dwFramesTotal.load() < 20; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (full_disk)
+            fill_volume(18 * 1048576);
+        else
+            ASSERT_EQ(kdxsim_set("KDXSIM_FAIL", fault), 1u) << kdxsim_last_problem();
+        clock.fast();
+        ASSERT_TRUE(wait_for_end());
+        const std::vector<CapFileResult> files = results();
+        ASSERT_EQ(files.size(), 1u);
+        const CapFileResult& f = files[0];
+        EXPECT_GE(f.dwFrames, 20u);
+        expect_counts_and_decoding(f);
+        ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
+        kdxsim_set("KDXSIM_FAIL", nullptr);
+        plat::hooks::clear_failures();
+    }
 }
 
 } // namespace

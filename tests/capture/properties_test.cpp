@@ -2,6 +2,11 @@
 // chunking, buffers, index capacity and limits.
 #include "capture_test.h"
 
+#include "clipmaker/riff_view.h"
+
+#include <cstring>
+#include <thread>
+
 namespace capture_test {
 namespace {
 
@@ -33,8 +38,8 @@ TEST_P(Geometry, FrameSize)
     p.bCrop = c.crop;
     p.bHalfSize = c.half;
     ASSERT_EQ(zkAVICap_SetCapProperties(caller, &p), 1u);
-    EXPECT_EQ(s().dwWidth, c.width);
-    EXPECT_EQ(s().dwHeight, c.height);
+    EXPECT_EQ(s().Accepted.dwWidth, c.width);
+    EXPECT_EQ(s().Accepted.dwHeight, c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Geometry,
@@ -115,15 +120,15 @@ TEST_F(CaptureProperties, LimitsAreBroughtIntoRange)
     p.dwMaxFramesPerFile = 0;
     p.dwMaxFramesTotal = 0;
     ASSERT_EQ(zkAVICap_SetCapProperties(caller, &p), 1u);
-    EXPECT_EQ(s().Props.dwFrameBytes, 8192u);
-    EXPECT_EQ(s().Props.dwMaxBytesPerFile, 15728640u);
-    EXPECT_EQ(s().Props.qwMaxBytesTotal, 15728640u);
-    EXPECT_EQ(s().Props.dwMaxFramesPerFile, 1u);
-    EXPECT_EQ(s().Props.dwMaxFramesTotal, 1u);
+    EXPECT_EQ(s().Accepted.Props.dwFrameBytes, 8192u);
+    EXPECT_EQ(s().Accepted.Props.dwMaxBytesPerFile, 15728640u);
+    EXPECT_EQ(s().Accepted.Props.qwMaxBytesTotal, 15728640u);
+    EXPECT_EQ(s().Accepted.Props.dwMaxFramesPerFile, 1u);
+    EXPECT_EQ(s().Accepted.Props.dwMaxFramesTotal, 1u);
     // A file run on to the end of its chunk, with its index, stays below 2 GB.
     p.dwMaxBytesPerFile = 0xC0000000;
     ASSERT_EQ(zkAVICap_SetCapProperties(caller, &p), 1u);
-    EXPECT_EQ(s().Props.dwMaxBytesPerFile, 0x7F800000u);
+    EXPECT_EQ(s().Accepted.Props.dwMaxBytesPerFile, 0x7F800000u);
 }
 
 TEST_F(CaptureProperties, RefusalsLeaveThePropertiesInvalid)
@@ -150,6 +155,11 @@ TEST_F(CaptureProperties, RefusalsLeaveThePropertiesInvalid)
         // A wrong record size leaves the earlier properties valid; any other
         // refusal leaves none.
         EXPECT_EQ(g_pCapture->bPropsValid, r.loc == 204 ? 1u : 0u) << r.name;
+        // Nothing of the refused record is kept.
+        EXPECT_EQ(std::memcmp(&s().Accepted.Props, &good, 12), 0) << r.name;
+        EXPECT_EQ(s().Accepted.Props.wVideoStandard, good.wVideoStandard) << r.name;
+        EXPECT_EQ(s().Accepted.Props.dwAudioMode, good.dwAudioMode) << r.name;
+        EXPECT_EQ(s().Accepted.Props.dwFrameBytes, good.dwFrameBytes) << r.name;
     }
     EXPECT_EQ(zkAVICap_Prepare(caller), 0u);
     EXPECT_EQ(last_error_location(), 205u);
@@ -196,6 +206,49 @@ TEST_F(CaptureProperties, FailedPreparationReleasesEverything)
     }
     ASSERT_EQ(zkAVICap_AddCapturePath(caller, dir().c_str(), 0), 1u);
     EXPECT_EQ(zkAVICap_Prepare(caller), 1u);
+}
+
+void VADIRU_CALL ignore_callback(uint32_t, uint32_t) {}
+
+// Properties and the callback set while a capture runs: the capture goes on
+// with the properties of its preparation (its headers say NTSC half size at
+// 30 fps, with sound); the new ones are the next preparation's. The
+// ThreadSanitizer build sees no race with the capture thread or with the
+// callback's delivery.
+TEST_F(CaptureProperties, PropertiesSetDuringACaptureAreTheNextPreparations)
+{
+    CapProperties p = basic_properties(CAP_AUDIO_44100);
+    p.dwMaxFramesPerFile = 30;
+    p.dwMaxFramesTotal = 300;
+    ASSERT_TRUE(start(p));
+    CapProperties pal = basic_properties(CAP_AUDIO_NONE);
+    pal.wVideoStandard = CAP_STANDARD_PAL;
+    pal.bHalfSize = 0;
+    pal.dwMaxFramesTotal = 10;
+    for (uint32_t i = 0; g_pCapture->bThreadRunning.load(); ++i) {
+        ASSERT_EQ(zkAVICap_SetCapProperties(caller, &pal), 1u);
+        ASSERT_EQ(zkAVICap_SetCallback(caller, ignore_callback, i), 1u);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const std::vector<CapFileResult> files = results();
+    ASSERT_EQ(files.size(), 10u);
+    for (const CapFileResult& f : files) {
+        SCOPED_TRACE(f.szName);
+        EXPECT_EQ(f.dwFrames, 30u);
+        EXPECT_GT(f.dwAudioBytes, 0u);
+        clip_test::riff_view v(f.szName);
+        EXPECT_EQ(v.u32(32), 33367u);
+        EXPECT_EQ(v.u32(56), 2u); // streams
+        EXPECT_EQ(v.u32(64), 320u);
+        EXPECT_EQ(v.u32(68), 240u);
+    }
+    ASSERT_EQ(zkAVICap_Unprepare(caller), 1u);
+    ASSERT_EQ(zkAVICap_AddCapturePath(caller, dir().c_str(), 0), 1u);
+    ASSERT_EQ(zkAVICap_Prepare(caller), 1u);
+    EXPECT_EQ(s().bPAL, 1u);
+    EXPECT_EQ(s().dwWidth, 768u);
+    EXPECT_EQ(s().dwHeight, 576u);
+    EXPECT_EQ(s().Props.dwAudioMode, CAP_AUDIO_NONE);
 }
 
 // An open whose encoder failed keeps the session; preparing it is refused,

@@ -5,8 +5,8 @@
 //
 //   VADIRU_SEQUENCE_SEED=N VADIRU_SEQUENCE_SECONDS=S ctest -R Sequences
 //
-// VADIRU_SEQUENCE_SKIP (comma separated) adds paths to leave out; the
-// paths with a known fault of their own are left out below, by name.
+// VADIRU_SEQUENCE_SKIP (comma separated) names paths to leave out
+// (sequence_host --skip=NAME).
 #include "fixtures/avi_fixture.h"
 #include "fixtures/riff_bytes.h"
 #include "fixtures/wav_fixture.h"
@@ -22,12 +22,6 @@
 
 namespace {
 
-// Paths with a fault known and owned elsewhere, left out of `make test`
-// until it is mended (sequence_host --skip=NAME).
-const std::vector<std::string> known_faults = {
-    "cap-set-properties", // changes the properties a running capture reads
-    "cap-capture-result", // outside a preparation, leaks its array
-};
 // The event deliveries still listed when the process exits are dropped by
 // the list's destructor: the leak checker's report of them is suppressed
 // while this holds (the name is the frame that makes them).
@@ -78,7 +72,7 @@ TEST_P(Sequences, EveryCallReturnsOneOrAReportAndNothingIsHeld)
     std::vector<std::string> command{
         (std::filesystem::path(plat::executable_path()).parent_path() / SEQUENCE_HOST).string(), dir,
         env_or("VADIRU_SEQUENCE_SEED", "1"), "0", env_or("VADIRU_SEQUENCE_SECONDS", "3")};
-    std::vector<std::string> skipped = known_faults;
+    std::vector<std::string> skipped;
     std::stringstream extra(env_or("VADIRU_SEQUENCE_SKIP", ""));
     for (std::string name; std::getline(extra, name, ',');)
         skipped.push_back(name);

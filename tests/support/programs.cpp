@@ -1,41 +1,27 @@
 #include "support/programs.h"
 
+#include "platform/harness.h"
 #include "support/vadiru_test.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace vadiru_test {
-namespace {
-
-std::string quoted(const std::string& arg) { return "'" + arg + "'"; }
-
-} // namespace
 
 run_result run_program(const std::vector<std::string>& argv)
 {
-    std::string command;
-    for (const std::string& a : argv)
-        command += quoted(a) + " ";
-    return run_command(command);
+    const std::string base = scratch_dir() + "/run";
+    run_result r;
+    r.code = plat::process_run_captured(argv, base + ".out", base + ".err");
+    r.out = read_file(base + ".out");
+    r.err = read_file(base + ".err");
+    return r;
 }
 
 run_result run_command(const std::string& command)
 {
-    const std::string base = scratch_dir() + "/run";
-    // The shell writes the exit code down: no wait status to decode here.
-    const std::string line = command + " </dev/null >" + quoted(base + ".out") + " 2>" + quoted(base + ".err") +
-                             "; echo $? >" + quoted(base + ".code");
-    std::filesystem::remove(base + ".code");
-    [[maybe_unused]] const int shell_status = std::system(line.c_str());
-    run_result r;
-    std::istringstream(read_file(base + ".code")) >> r.code;
-    r.out = read_file(base + ".out");
-    r.err = read_file(base + ".err");
-    return r;
+    return run_program({"/bin/sh", "-c", command});
 }
 
 std::string read_file(const std::string& path)

@@ -1,5 +1,5 @@
-// Programs a test runs as a user runs them, and the files they leave: through
-// a POSIX shell (the Linux suites), output kept in the scratch folder.
+// Programs a test runs as a user runs them (standard input empty, what they
+// print kept in the scratch folder), and the files they leave.
 #pragma once
 
 #include <map>
@@ -16,7 +16,7 @@ struct run_result {
 
 // Runs the program argv[0] with the arguments argv[1..], no input.
 run_result run_program(const std::vector<std::string>& argv);
-// Runs a command line the caller quoted itself.
+// Runs a command line the caller quoted itself, through /bin/sh.
 run_result run_command(const std::string& command);
 
 // The whole file, empty when it cannot be read.
