@@ -162,8 +162,10 @@ class SavedSpeedTest : public InfoWindowTest, public ::testing::WithParamInterfa
 TEST_P(SavedSpeedTest, IsClampedToTheLevels)
 {
     prepare();
-    EXPECT_EQ(nInfoSpeed.load(), GetParam().level);
-    EXPECT_EQ(dwInfoInterval.load(), GetParam().interval);
+    // The update thread clamps the loaded level just after it says it is up.
+    EXPECT_TRUE(eventually([] {
+        return nInfoSpeed.load() == GetParam().level && dwInfoInterval.load() == GetParam().interval;
+    })) << nInfoSpeed.load() << " " << dwInfoInterval.load();
 }
 
 const saved_speed speeds[] = {
@@ -201,10 +203,11 @@ TEST_F(InfoWindowTest, ItsPositionIsSavedAtCloseAndUsedAtTheNextPrepare)
     EXPECT_EQ(vadiru_test::ini_value("Kadex.ini", "vaDiru", "InfoBoxParameter"), "150 120 3");
     EXPECT_TRUE(eventually([&] { return find_window(server.connection(), caption) == 0; })) << "closed";
 
+    // The library's move and this query come over two connections: the
+    // server may answer the query first.
     w = prepare();
-    ASSERT_TRUE(window_origin(server.connection(), w, &x, &y));
-    EXPECT_EQ(x, 150);
-    EXPECT_EQ(y, 120);
+    EXPECT_TRUE(eventually([&] { return window_origin(server.connection(), w, &x, &y) && x == 150 && y == 120; }))
+        << x << "," << y;
 }
 
 TEST_F(InfoWindowTest, TheCloseButtonClosesItUntilTheNextPrepare)
