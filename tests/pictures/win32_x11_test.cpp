@@ -97,8 +97,9 @@ TEST_F(Win32InfoWindow, ShowsItsControlsAtTheSavedPlaceWithTheSpeedClamped)
     HWND w = nullptr;
     ASSERT_TRUE(eventually([&] { return (w = FindWindowA(nullptr, "RadirAzoviz Info Window")) != nullptr; }));
     ASSERT_TRUE(eventually([] { return bInfoWindowUp.load() == 1; }));
-    EXPECT_EQ(nInfoSpeed.load(), 5) << "a saved 9 is clamped";
-    EXPECT_EQ(dwInfoInterval.load(), 100u);
+    // The update thread clamps the loaded level just after it says it is up.
+    EXPECT_TRUE(eventually([] { return nInfoSpeed.load() == 5 && dwInfoInterval.load() == 100u; }))
+        << "a saved 9 is clamped: " << nInfoSpeed.load();
     EXPECT_EQ(text(w, id_avi_label), "AVI cache");
     EXPECT_EQ(text(w, id_clip_dropped_label), "Frames dropped (clip):");
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(w, id_wav_bar)));
