@@ -42,19 +42,19 @@ protected:
     void add_clips(bool wav)
     {
         for (uint32_t i = 0; i < 2; ++i) {
-            clipmaker::clip_spec spec;
-            spec.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
-            spec.frames = 10;
-            spec.width = 176;
-            spec.height = 144;
+            clipmaker::clip_spec wanted;
+            wanted.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
+            wanted.frames = 10;
+            wanted.width = 176;
+            wanted.height = 144;
             if (wav)
-                spec.wav_path = spec.path + ".wav";
+                wanted.wav_path = wanted.path + ".wav";
             std::string error;
-            ASSERT_TRUE(clipmaker::write_clip(spec, &error)) << error;
+            ASSERT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
             if (wav)
-                ASSERT_EQ(zkAVIPlay_AddFileEx(1, spec.path.c_str(), spec.wav_path.c_str(), 0, 0, 0), 1u);
+                ASSERT_EQ(zkAVIPlay_AddFileEx(1, wanted.path.c_str(), wanted.wav_path.c_str(), 0, 0, 0), 1u);
             else
-                ASSERT_EQ(zkAVIPlay_AddFile(1, spec.path.c_str(), 0), 1u);
+                ASSERT_EQ(zkAVIPlay_AddFile(1, wanted.path.c_str(), 0), 1u);
         }
     }
 

@@ -42,17 +42,17 @@ protected:
     void add_clips()
     {
         for (uint32_t i = 0; i < 2; ++i) {
-            clipmaker::clip_spec spec;
-            spec.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
-            spec.frames = clip_frames;
-            spec.width = frame_width;
-            spec.height = frame_height;
-            spec.fields = fields;
-            spec.audio_rate = 0;
-            spec.first_number = i * second_clip_number;
+            clipmaker::clip_spec wanted;
+            wanted.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
+            wanted.frames = clip_frames;
+            wanted.width = frame_width;
+            wanted.height = frame_height;
+            wanted.fields = fields;
+            wanted.audio_rate = 0;
+            wanted.first_number = i * second_clip_number;
             std::string error;
-            ASSERT_TRUE(clipmaker::write_clip(spec, &error)) << error;
-            ASSERT_EQ(zkAVIPlay_AddFile(1, spec.path.c_str(), 0), 1u);
+            ASSERT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
+            ASSERT_EQ(zkAVIPlay_AddFile(1, wanted.path.c_str(), 0), 1u);
         }
     }
 

@@ -73,13 +73,13 @@ protected:
         vadiru_test::isolate();
         vadiru_test::write_profile_file("Kadex.ini", "[vaDiru]\nInfoBox=0\n");
         for (uint32_t i = 0; i < 2; ++i) {
-            clipmaker::clip_spec spec;
-            spec.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
-            spec.frames = 250;
-            spec.first_number = i * 1000;
+            clipmaker::clip_spec wanted;
+            wanted.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
+            wanted.frames = 250;
+            wanted.first_number = i * 1000;
             std::string error;
-            ASSERT_TRUE(clipmaker::write_clip(spec, &error)) << error;
-            clips.push_back(spec.path);
+            ASSERT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
+            clips.push_back(wanted.path);
         }
     }
     void TearDown() override

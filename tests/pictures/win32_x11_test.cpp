@@ -85,14 +85,14 @@ TEST_F(Win32InfoWindow, ShowsItsControlsAtTheSavedPlaceWithTheSpeedClamped)
     hInstance = GetModuleHandleA(nullptr);  // the resource is linked into this program
     ASSERT_NE(zkAVIPlay_Init(0, 0), 0);
     ASSERT_EQ(zkAVIPlay_Open(1), 1u);
-    clipmaker::clip_spec spec;
-    spec.path = vadiru_test::scratch_dir("clips") + "/clip.avi";
-    spec.frames = 10;
-    spec.width = 176;
-    spec.height = 144;
+    clipmaker::clip_spec wanted;
+    wanted.path = vadiru_test::scratch_dir("clips") + "/clip.avi";
+    wanted.frames = 10;
+    wanted.width = 176;
+    wanted.height = 144;
     std::string error;
-    ASSERT_TRUE(clipmaker::write_clip(spec, &error)) << error;
-    ASSERT_EQ(zkAVIPlay_AddFile(1, spec.path.c_str(), 0), 1u);
+    ASSERT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
+    ASSERT_EQ(zkAVIPlay_AddFile(1, wanted.path.c_str(), 0), 1u);
     ASSERT_EQ(zkAVIPlay_Prepare(1), 1u);
     HWND w = nullptr;
     ASSERT_TRUE(eventually([&] { return (w = FindWindowA(nullptr, "RadirAzoviz Info Window")) != nullptr; }));
