@@ -7,6 +7,9 @@ set -uo pipefail
 vadiru=$1 ffmpeg=$2 work=$3
 rm -rf "$work" && mkdir -p "$work/cap" "$work/profile"
 export VADIRU_PROFILE_DIR="$work/profile" VADIRU_SHM_PREFIX="vadiru-kill-$$-"
+# Frames encoded one by one keep a file's ten frames slower than the poll
+# below, so that the kill lands inside a file and not between two.
+export KDXSIM_ENCODE=each
 
 "$vadiru" capture --dir "$work/cap" --frames 100000 --max-frames-per-file 10 --pal --audio 48000 \
   --speed max >"$work/capture.out" 2>&1 &
