@@ -1,11 +1,12 @@
 // Several processes writing the two logs at once: every line of every
 // process is kept, numbered once, in the order the file's lock gave them.
 #include "frame/errors.h"
-#include "frame/shared_state.h"
 #include "frame/state.h"
 #include "support/vadiru_test.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -20,15 +21,17 @@ constexpr int reports = 20;
 constexpr int start_lines = 3; // of every attach, in the error log
 constexpr int child_failed = 200;
 
-// Waits until all processes are attached, so that they report at once.
-bool all_attached()
+// Waits until every process has attached, so that they report at once. Each
+// leaves a mark that stays: the attach count itself falls again as soon as
+// the quick ones detach, and a slow process could then wait for ever.
+bool all_attached(const std::string& name)
 {
+    const std::string marks = vadiru_test::scratch_dir("attached");
+    std::ofstream(marks + "/" + name).put('1');
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
-        SharedLock();
-        const uint32_t count = pShared->dwAttachCount;
-        SharedUnlock();
-        if (count >= static_cast<uint32_t>(processes))
+        const auto entries = std::distance(std::filesystem::directory_iterator(marks), {});
+        if (entries >= processes)
             return true;
         if (std::chrono::steady_clock::now() > give_up)
             return false;
@@ -41,7 +44,7 @@ VADIRU_TEST_CHILD(report_lines)
 {
     const std::string name = "p" + args.at(0);
     vadiru_process_attach(nullptr);
-    if (dwAttachStatus != attach_ok || !all_attached())
+    if (dwAttachStatus != attach_ok || !all_attached(name))
         return child_failed;
     for (int i = 0; i < reports; ++i) {
         ReportErrorF(9, 117, "%s-%d", name.c_str(), i);
