@@ -13,6 +13,7 @@
 #include "playback/caches.h"
 #include "playback/engine_state.h"
 #include "playback/events.h"
+#include "playback/transport.h"
 
 namespace {
 
@@ -45,6 +46,15 @@ uint32_t attach()
     return attach_ok;
 }
 
+// An event callback that has not returned may be anywhere in the library:
+// everything stays, as at the process's end, and later calls are refused.
+void leave_to_callbacks()
+{
+    bInitialized = 0;
+    dwAttachStatus = attach_process_ended;
+    SharedLeave();
+}
+
 } // namespace
 
 void vadiru_process_attach(plat::module_handle module)
@@ -54,13 +64,22 @@ void vadiru_process_attach(plat::module_handle module)
 }
 
 // Stops nothing and does not shut the driver down: the host is expected to
-// have called GoodBye.
+// have called GoodBye. A playback thread that Stop gave up on keeps the
+// caches (the one-time ones too) and the driver's handle its own release
+// goes through: they are leaked on purpose, since the library stays loaded
+// until the process ends (the entry points see to it) and the system takes
+// them then. A later detach, once the thread has ended, gives them back.
 void vadiru_process_detach()
 {
     CaptureDeleteSession();
-    EventsDetach(timeout_ms(timeout::event_drain));
-    AllocateOnceDetach();
-    VxdClose();
+    if (!EventsDetach(timeout_ms(timeout::event_drain))) {
+        leave_to_callbacks();
+        return;
+    }
+    if (PlaybackDetachable()) {
+        AllocateOnceDetach();
+        VxdClose();
+    }
     bInitialized = 0;
     SharedDetach();
     GateClose();

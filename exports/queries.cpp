@@ -5,6 +5,7 @@
 #include "frame/state.h"
 #include "playback/engine_state.h"
 #include "playback/queries.h"
+#include "playback/transport.h"
 
 namespace {
 // The host's pointer is checked as every record pointer is; this site has
@@ -67,11 +68,13 @@ extern "C" uint32_t VADIRU_CALL zkAVIPlay_GetStatus(uint32_t, PlayStatus* status
     return 1;
 }
 
+// The record points into the caches: a playback thread that Stop gave up on
+// frees them when it returns, with the list still marked prepared.
 extern "C" uint32_t VADIRU_CALL zkAVIPlay_GetCacheInfo(uint32_t caller, const CacheInfo** out)
 {
     GateHold gate(caller, "GetCacheInfo");
     if (!gate.entered() || !StateAllows({{need::initialised, 148}, {need::open, 149}, {need::prepared, 150}}) ||
-        !WritableRecord(out, sizeof *out, loc_cache_info_pointer))
+        !PlaybackCachesReadable(150) || !WritableRecord(out, sizeof *out, loc_cache_info_pointer))
         return 0;
     *out = &cacheInfo;
     return 1;

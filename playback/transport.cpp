@@ -197,6 +197,28 @@ bool PlaybackThreadGone()
     return true;
 }
 
+bool PlaybackDetachable()
+{
+    if (hPlayThread == nullptr)
+        return true;
+    if (bThreadAlive.load(std::memory_order_acquire) != 0 || !thread_ended(timeout_ms(timeout::play_thread_end)))
+        return false;
+    close_thread_handle();
+    return true;
+}
+
+bool PlaybackCachesReadable(uint32_t loc)
+{
+    if (PlaybackAbandoned() && bThreadAlive.load(std::memory_order_acquire) != 0) {
+        refuse_lingering();
+        return false;
+    }
+    if (ResourceHeld(res_caches))
+        return true;
+    ReportError(loc, VADIRU_ERR_NOT_PREPARED, nullptr);
+    return false;
+}
+
 uint32_t PlayStart()
 {
     if (bPaused)

@@ -22,6 +22,14 @@ bool WaitPlaybackEnded();
 // As WaitPlaybackEnded, without waiting: for a call that would free what a
 // thread Stop gave up on may still use.
 bool PlaybackThreadGone();
+// Whether the caches and records a prepared list hands out (GetCacheInfo)
+// may be read: not while a thread Stop gave up on may still free them, nor
+// once it has (false, with a report at loc for the latter).
+bool PlaybackCachesReadable(uint32_t loc);
+// Process detach: true when no playback thread may still run, with an ended
+// thread's handle closed. A thread that has cleared bThreadAlive has only to
+// return, and is given a bounded moment for it.
+bool PlaybackDetachable();
 // zkAVIPlay_StillPlaying: the play entry's busy flag.
 uint32_t StillPlaying();
 // zkAVIPlay_Stop past its checks: stopped and back at the start. 0 = done.

@@ -6,10 +6,12 @@
 
 #include "board/sim/kdxsim.h"
 #include "frame/errors.h"
+#include "frame/memory.h"
 #include "frame/state.h"
 #include "frame/timeouts.h"
 #include "media/play_list.h"
 #include "platform/hooks.h"
+#include "playback/caches.h"
 #include "playback/engine_state.h"
 
 #include <algorithm>
@@ -78,6 +80,9 @@ protected:
         PlayPos pos{0, POS_UNIT_FRAMES, 0};
         EXPECT_EQ(zkAVIPlay_SetPosition(1, &pos, 0), 0u);
         EXPECT_EQ(ErrorSnapshot().dwLocation, 381u);
+        const CacheInfo* info = nullptr;
+        EXPECT_EQ(zkAVIPlay_GetCacheInfo(1, &info), 0u);
+        EXPECT_EQ(ErrorSnapshot().dwLocation, 381u);
         EXPECT_EQ(zkAVIPlay_StillPlaying(), 1u);
         PlayStatus status{};
         EXPECT_EQ(zkAVIPlay_GetStatus(1, &status), 1u);
@@ -96,6 +101,9 @@ protected:
         EXPECT_EQ(held.decoder_registrations, 0u);
         EXPECT_EQ(zkAVIPlay_Play(1), 0u);
         expect_report(132, VADIRU_ERR_NOT_PREPARED);
+        const CacheInfo* info = nullptr;
+        EXPECT_EQ(zkAVIPlay_GetCacheInfo(1, &info), 0u);
+        expect_report(150, VADIRU_ERR_NOT_PREPARED);
         EXPECT_EQ(zkAVIPlay_Unprepare(1), 1u) << ErrorSnapshot().dwLocation;
         EXPECT_EQ(dwResourceState.load(), 0u);
     }
@@ -234,6 +242,89 @@ TEST_F(PlaybackThread, AnEndingThreadThatDoesNotEndInTimeKeepsItsHandle)
     EXPECT_TRUE(wait_event(PLAYEV_STARTED));
     ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
 }
+
+// A host thread reads the cache information over and over while the thread
+// Stop gave up on frees the caches: the record is handed out only while
+// what it points at stays (the sanitizer builds see a read of freed memory).
+TEST_F(PlaybackThread, CacheInfoIsNotHandedOutWhileAnAbandonedThreadFreesIt)
+{
+    set_timeout(timeout::play_thread_end, short_bound_ms);
+    play_big();
+    stall_next_read();
+    std::atomic<bool> done{false};
+    std::atomic<uint32_t> read_frames{0};
+    std::thread reader([&] {
+        while (!done) {
+            const CacheInfo* info = nullptr;
+            if (zkAVIPlay_GetCacheInfo(1, &info) == 1)
+                read_frames += info->pFileFrames[0].dwFrames;
+        }
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (read_frames.load() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(read_frames.load(), 0u) << "the record was never read while the list played";
+    EXPECT_EQ(zkAVIPlay_Stop(1), 0u);
+    release_reads();
+    EXPECT_TRUE(wait_thread_gone());
+    done = true;
+    reader.join();
+    EXPECT_EQ(zkAVIPlay_Unprepare(1), 1u) << ErrorSnapshot().dwLocation;
+}
+
+// The host unloads the library while a thread Stop gave up on is still
+// inside its read: detach leaves it the caches, the one-time ones too, and
+// frees them once the thread has ended (the sanitizer build sees a write
+// into freed memory when the read returns).
+struct detach_case {
+    const char* name;
+    const char* ini;
+};
+
+class DetachUnderAThread : public PlaybackThread, public ::testing::WithParamInterface<detach_case> {
+protected:
+    void before_attach() override
+    {
+        vadiru_test::write_profile_file("Kadex.ini", std::string("[vaDiru]\n") + GetParam().ini);
+    }
+    // The harness resets the board after attach: the one-time registrations
+    // are made again on the board as it now is.
+    void SetUp() override
+    {
+        PlaybackThread::SetUp();
+        AllocateOnceDetach();
+        ASSERT_EQ(AllocateOnceAttach(), 1u);
+    }
+};
+
+TEST_P(DetachUnderAThread, LeavesTheThreadWhatItUses)
+{
+    set_timeout(timeout::play_thread_end, short_bound_ms);
+    play_big();
+    stall_next_read();
+    EXPECT_EQ(zkAVIPlay_Stop(1), 0u);
+    const uint32_t blocks = MemBlocksHeld();
+    vadiru_process_detach();
+    EXPECT_EQ(MemBlocksHeld(), blocks);
+    EXPECT_EQ(zkAVIPlay_Init(0, 0), 0) << "refused after the detach";
+    release_reads();
+    ASSERT_TRUE(wait_thread_gone());
+    vadiru_process_detach();
+    kdxsim_held held{};
+    kdxsim_get_held(&held);
+    EXPECT_EQ(held.decoder_registrations, 0u) << "given back once the thread has ended";
+    vadiru_process_attach(nullptr);
+    ASSERT_NE(zkAVIPlay_Init(0, 0), 0);
+    ASSERT_EQ(zkAVIPlay_Open(1), 1u);
+}
+
+const detach_case detach_cases[] = {
+    {"Defaults", ""},
+    {"AllocateOnce", "AllocateOnce=1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, DetachUnderAThread, ::testing::ValuesIn(detach_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The host may ask StillPlaying from any thread, ungated, while Prepare
 // clears and sets the entries' busy flags (the sanitizer build sees a race).
