@@ -25,6 +25,13 @@ int process_run_captured(const std::vector<std::string>& argv, const std::string
 // offers no way (Windows) or the file cannot be opened.
 bool drop_file_cache(const std::string& path);
 
+// A shared library loaded by name as a host loads it (dlopen, LoadLibrary),
+// a function of it found by name, and the library unloaded again. Null when
+// it cannot be loaded or has no such function.
+void* library_load(const char* name);
+void* library_function(void* library, const char* name);
+void library_unload(void* library);
+
 // Path of the running executable (tests re-run themselves as child processes).
 std::string executable_path();
 

@@ -45,7 +45,8 @@ struct read_stall {
     bool holding = false;
     uint32_t blocked = 0;
 };
-read_stall g_stall;
+// Never destroyed: a read still blocked while the process exits waits on it.
+read_stall& g_stall = *new read_stall;
 std::atomic<bool> g_stall_armed{false};
 
 void stall_point()

@@ -5,21 +5,30 @@
 
 #include <atomic>
 #include <new>
-#include <vector>
 
 namespace {
+
+struct Delivery {
+    uint32_t dwCode;
+};
 
 // Written under the gate, read by delivery threads when they run.
 std::atomic<PlayCallback> pfnPlayCallback{nullptr};
 std::atomic<uint32_t> dwCallbackUser{0};
 
-// Handles of delivery threads not yet closed, guarded by deliveriesLock.
+// Each delivery frees itself: its handle is closed at its start and its
+// record goes when it returns, so that nothing is left at the process's end
+// but the deliveries still inside the host's callback. deliveriesLock guards
+// the count; deliveriesDone is set while it is 0. Both are made once and
+// never closed: a delivery or a playback thread may outlive a detach.
 plat::mutex* deliveriesLock = nullptr;
-std::vector<plat::thread*> deliveries;
+plat::event* deliveriesDone = nullptr;
+uint32_t dwDeliveries = 0;
 
-struct Delivery {
-    uint32_t dwCode;
-};
+bool lock_deliveries()
+{
+    return deliveriesLock != nullptr && plat::mutex_lock(deliveriesLock, plat::wait_forever) == plat::wait_result::acquired;
+}
 
 uint32_t deliver(void* arg)
 {
@@ -28,23 +37,12 @@ uint32_t deliver(void* arg)
     if (callback != nullptr)
         callback(delivery->dwCode, dwCallbackUser.load());
     delete delivery;
+    if (lock_deliveries()) {
+        if (--dwDeliveries == 0)
+            plat::event_set(deliveriesDone);
+        plat::mutex_unlock(deliveriesLock);
+    }
     return 0;
-}
-
-// Closes the handles of deliveries that have ended. Called with the lock held.
-void reap_ended()
-{
-    std::erase_if(deliveries, [](plat::thread* t) {
-        if (plat::thread_exit_code(t) == plat::still_active)
-            return false;
-        plat::thread_close(t);
-        return true;
-    });
-}
-
-bool lock_deliveries()
-{
-    return deliveriesLock != nullptr && plat::mutex_lock(deliveriesLock, plat::wait_forever) == plat::wait_result::acquired;
 }
 
 } // namespace
@@ -61,11 +59,12 @@ void SendEvent(uint32_t code)
 {
     if (pfnPlayCallback.load() == nullptr || !lock_deliveries())
         return;
-    reap_ended();
     auto* delivery = new (std::nothrow) Delivery{code};
     plat::thread* t = delivery ? plat::thread_create(deliver, delivery, false) : nullptr;
     if (t != nullptr) {
-        deliveries.push_back(t);
+        plat::thread_close(t);
+        if (dwDeliveries++ == 0)
+            plat::event_reset(deliveriesDone);
     } else {
         delete delivery;
         DebugLog("Event %lu lost: no delivery thread", static_cast<unsigned long>(code));
@@ -77,28 +76,21 @@ bool EventsAttach()
 {
     pfnPlayCallback = nullptr;
     dwCallbackUser = 0;
-    // Made once: a playback thread that outlives a detach may still raise
-    // an event, so the lock is never closed.
     if (deliveriesLock == nullptr)
         deliveriesLock = plat::mutex_create();
-    return deliveriesLock != nullptr;
+    if (deliveriesDone == nullptr)
+        deliveriesDone = plat::event_create(true, true);
+    return deliveriesLock != nullptr && deliveriesDone != nullptr;
 }
 
 bool EventsDetach(uint32_t timeout_ms)
 {
-    if (!lock_deliveries())
+    if (deliveriesDone == nullptr)
         return true;
-    const uint32_t start = plat::tick_count();
-    for (plat::thread* t : deliveries) {
-        const uint32_t spent = plat::tick_count() - start;
-        plat::thread_wait(t, spent < timeout_ms ? timeout_ms - spent : 0);
-    }
-    reap_ended();
-    const bool all_ended = deliveries.empty();
+    const bool all_ended = plat::event_wait(deliveriesDone, timeout_ms) == plat::wait_result::acquired;
     if (!all_ended)
-        DebugLog("%lu event deliveries still running at detach", static_cast<unsigned long>(deliveries.size()));
+        DebugLog("%lu event deliveries still running at detach", static_cast<unsigned long>(EventDeliveriesPending()));
     pfnPlayCallback = nullptr;
-    plat::mutex_unlock(deliveriesLock);
     return all_ended;
 }
 
@@ -106,8 +98,7 @@ uint32_t EventDeliveriesPending()
 {
     if (!lock_deliveries())
         return 0;
-    reap_ended();
-    const uint32_t pending = static_cast<uint32_t>(deliveries.size());
+    const uint32_t pending = dwDeliveries;
     plat::mutex_unlock(deliveriesLock);
     return pending;
 }

@@ -12,9 +12,9 @@ void SetPlayCallback(PlayCallback callback, uint32_t user);
 void SendEvent(uint32_t code);
 
 // Process attach and detach. The detach waits, at most timeout_ms, for
-// delivery threads still running, so that none returns into an unloaded
-// library; true when none was left running.
+// delivery threads still running, so that no callback calls in while the
+// library's state goes; true when none was left running.
 bool EventsAttach();
 bool EventsDetach(uint32_t timeout_ms);
-// Delivery threads started and not yet reaped (tests).
+// Delivery threads started and not yet returned (tests).
 uint32_t EventDeliveriesPending();

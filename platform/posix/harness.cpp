@@ -1,5 +1,6 @@
 #include "platform/harness.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 
 #include <cerrno>
@@ -73,6 +74,21 @@ bool drop_file_cache(const std::string& path)
     const bool dropped = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
     close(fd);
     return dropped;
+}
+
+void* library_load(const char* name)
+{
+    return dlopen(name, RTLD_NOW);
+}
+
+void* library_function(void* library, const char* name)
+{
+    return dlsym(library, name);
+}
+
+void library_unload(void* library)
+{
+    dlclose(library);
 }
 
 std::string executable_path()

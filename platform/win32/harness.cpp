@@ -110,6 +110,21 @@ bool drop_file_cache(const std::string&)
     return false;
 }
 
+void* library_load(const char* name)
+{
+    return LoadLibraryA(name);
+}
+
+void* library_function(void* library, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void library_unload(void* library)
+{
+    FreeLibrary(static_cast<HMODULE>(library));
+}
+
 std::string executable_path()
 {
     std::string path(MAX_PATH, '\0');

@@ -22,11 +22,6 @@
 
 namespace {
 
-// The event deliveries still listed when the process exits are dropped by
-// the list's destructor: the leak checker's report of them is suppressed
-// while this holds (the name is the frame that makes them).
-const char* const known_leak_at_exit = "SendEvent";
-
 struct settings_case {
     const char* name;
     const char* ini; // the [vaDiru] section
@@ -79,12 +74,7 @@ TEST_P(Sequences, EveryCallReturnsOneOrAReportAndNothingIsHeld)
     for (const std::string& name : skipped)
         command.push_back("--skip=" + name);
 
-    const std::string suppressions = vadiru_test::scratch_dir() + "/leaks.supp";
-    std::ofstream(suppressions) << "leak:" << known_leak_at_exit << "\n";
-    ASSERT_TRUE(plat::env_set("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str()));
-
     const int code = plat::process_run(command);
-    plat::env_set("LSAN_OPTIONS", nullptr);
     std::string seed;
     std::ifstream(dir + "/seed") >> seed;
     EXPECT_EQ(code, 0) << "sequence seed " << seed << " (1: a check failed, 3: a hang, else a crash)";
