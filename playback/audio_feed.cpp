@@ -12,16 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-uint32_t dwAudioEntry = 0;
-uint32_t dwAudioTail = 0;
-uint32_t dwAudioHead = 0;
-uint32_t dwAudioQueued = 0;
-uint32_t dwNextChunk = 0;
-uint32_t dwEntryAudioBytes = 0;
-uint32_t bAudioReset = 0;
-uint32_t dwWavFeedEntry = INDEX_NONE;
-uint32_t dwWavFeedLeft = 0;
-
 namespace {
 
 constexpr uint32_t queue_limit = audio_buffer_count - 2;

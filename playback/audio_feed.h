@@ -4,23 +4,18 @@
 // at the cue), like the reader whose caches it drains.
 #pragma once
 
+#include "playback/engine_state.h"
+
 #include <cstdint>
 
-// The entry whose sound the feed takes: the play entry, or a later one once
+// The entry whose sound the feed takes is the play entry, or a later one once
 // the sound of every entry before it is queued, so that the board never
-// waits for sound at a clip boundary. Entries are fed in order.
-extern uint32_t dwAudioEntry;
-extern uint32_t dwAudioTail;   // header being filled
-extern uint32_t dwAudioHead;   // oldest queued header
-extern uint32_t dwAudioQueued; // queued, not yet retired (at most 33)
-extern uint32_t dwNextChunk;   // the play entry's next interleaved chunk
-extern uint32_t dwEntryAudioBytes;
-extern uint32_t bAudioReset;   // the next call forgets the chunk state first
+// waits for sound at a clip boundary. Entries are fed in order. Of the WAV
+// stream, only the play entry's own bytes are fed. The feed's values
+// (dwAudioEntry, dwAudioTail, dwAudioHead, dwAudioQueued, dwNextChunk,
+// dwEntryAudioBytes, bAudioReset, dwWavFeedEntry, dwWavFeedLeft) are a
+// preparation's, in engine_state.h.
 
-// The WAV stream: the entry whose bytes lie at dwWavReadOffs and how many of
-// them are still to be fed. Only the play entry's own bytes are fed.
-extern uint32_t dwWavFeedEntry;
-extern uint32_t dwWavFeedLeft;
 // Starts the WAV stream at the first WAV entry at or after entry, skip bytes
 // into its play range.
 void StartWavFeed(uint32_t entry, uint32_t skip);

@@ -1,134 +1,34 @@
 #include "playback/engine_state.h"
 
-EngineStatus playStatus;
-PlayProperties playProperties = {};
-CacheInfo cacheInfo = {};
+#include "media/index_window.h"
 
-std::atomic<uint32_t> dwResourceState{0};
-std::atomic<uint32_t> dwAudioHdrsPrepared{0};
-std::atomic<uint32_t> dwSlotsPrepared{0};
-std::atomic<uint32_t> dwAudioIdxBufs{0};
-std::atomic<uint32_t> dwVideoIdxBufs{0};
+#define ENGINE_DEFINE_VALUE(type, name, value) type name = value;
+ENGINE_PROCESS_VALUES(ENGINE_DEFINE_VALUE)
+ENGINE_PREPARATION_VALUES(ENGINE_DEFINE_VALUE)
+#undef ENGINE_DEFINE_VALUE
 
-uint16_t hDecoder = 0;
-uint16_t hAudioOut = 0;
-uint16_t hOverlay = 0;
-
-uint8_t* pAviCache = nullptr;
-uint8_t* pAviCacheBase = nullptr;
-uint32_t dwAviCacheSize = 0;
-MemBlock aviCacheMem = {};
-uint8_t* pWavCache = nullptr;
-uint32_t dwWavCacheSize = 0;
-MemBlock wavCacheMem = {};
-uint8_t* pScrubBuffer = nullptr;
-uint32_t dwScrubBufferSize = 0;
-MemBlock scrubMem = {};
-VideoBufferHeader* pFrameSlots = nullptr;
-MemBlock frameSlotsMem = {};
-uint8_t* pAudioMem = nullptr;
-MemBlock audioMem = {};
-AudioBufferHeader* pAudioHdrs = nullptr;
-MemBlock audioHdrsMem = {};
-FileFrames* pFileFrames = nullptr;
-MemBlock fileFramesMem = {};
-VideoBufferHeader CacheHeader = {};
-VideoBufferHeader ScrubHeader = {};
-uint32_t dwAviBlockSize = 0;
-uint32_t dwWavBlockSize = 0;
-OnceRegistrations onceRegs = {};
-uint8_t* pOnceBlock = nullptr;
-MemBlock onceBlockMem = {};
-
-uint32_t bAudio = 0;
-uint32_t bAnyWav = 0;
-uint32_t dwFrameTime = 0;
-uint32_t dwTotalFrames = 0;
-uint32_t dwEntryFrame = 0;
-std::atomic<uint32_t> dwPlayEntry{0};
-std::atomic<uint32_t> dwListPos{0};
-std::atomic<uint32_t> dwFilesRead{0};
-std::atomic<uint32_t> bReadAhead{0};
-std::atomic<uint32_t> bRunning{0};
-std::atomic<uint32_t> bStopped{0};
-std::atomic<uint32_t> bPaused{0};
-std::atomic<uint32_t> bAtEnd{0};
-std::atomic<uint32_t> bThreadAlive{0};
-std::atomic<uint32_t> bInPlay{0};
-std::atomic<uint32_t> bRepositioning{0};
-std::atomic<uint32_t> bDecoderReady{0};
-std::atomic<uint32_t> bPlayError{0};
-plat::thread* hPlayThread = nullptr;
-uint32_t dwPlayThreadId = 0;
-uint32_t dwHostPriorityClass = 0;
-uint32_t dwHostThreadPriority = 0;
-
-namespace {
-
-void clear_status_counters()
-{
-    playStatus.dwEntries = 0;
-    playStatus.dwClip = 0;
-    playStatus.dwClipFrames = 0;
-    playStatus.dwPlayedFrames = 0;
-    playStatus.dwClipDropped = 0;
-    playStatus.dwDropped = 0;
-}
-
-void clear_resource_record()
-{
-    dwResourceState = 0;
-    dwAudioHdrsPrepared = 0;
-    dwSlotsPrepared = 0;
-    dwAudioIdxBufs = 0;
-    dwVideoIdxBufs = 0;
-}
-
-void clear_flags()
-{
-    for (std::atomic<uint32_t>* flag : {&dwPlayEntry, &dwListPos, &dwFilesRead, &bReadAhead, &bRunning, &bStopped,
-                                        &bPaused, &bAtEnd, &bThreadAlive, &bInPlay, &bRepositioning, &bDecoderReady,
-                                        &bPlayError})
-        *flag = 0;
-    bAudio = bAnyWav = dwFrameTime = dwTotalFrames = dwEntryFrame = 0;
-}
-
-void forget_buffers()
-{
-    hDecoder = hAudioOut = hOverlay = 0;
-    pAviCache = pAviCacheBase = pWavCache = pScrubBuffer = pAudioMem = pOnceBlock = nullptr;
-    dwAviCacheSize = dwWavCacheSize = dwScrubBufferSize = dwAviBlockSize = dwWavBlockSize = 0;
-    pFrameSlots = nullptr;
-    pAudioHdrs = nullptr;
-    pFileFrames = nullptr;
-    for (MemBlock* block : {&aviCacheMem, &wavCacheMem, &scrubMem, &frameSlotsMem, &audioMem, &audioHdrsMem,
-                            &fileFramesMem, &onceBlockMem})
-        *block = {};
-    CacheHeader = {};
-    ScrubHeader = {};
-    cacheInfo = {};
-    onceRegs = {};
-}
-
-} // namespace
+// Atomic values are stored one by one, as the host's ungated reads expect.
+#define ENGINE_RESET_VALUE(type, name, value) name = value;
 
 void EngineAttachReset()
 {
-    clear_status_counters();
-    playProperties = {};
-    clear_resource_record();
-    clear_flags();
-    forget_buffers();
-    hPlayThread = nullptr;
-    dwPlayThreadId = 0;
-    dwHostPriorityClass = 0;
-    dwHostThreadPriority = 0;
+    ENGINE_PROCESS_VALUES(ENGINE_RESET_VALUE)
+    EnginePreparationReset();
 }
+
+void EnginePreparationReset()
+{
+    ENGINE_PREPARATION_VALUES(ENGINE_RESET_VALUE)
+}
+
+#undef ENGINE_RESET_VALUE
 
 void EngineInitReset()
 {
-    clear_status_counters();
+    playStatus = {};
     playProperties.dwReserved = 0;
     playProperties.hWnd = nullptr;
-    clear_resource_record();
+    for (std::atomic<uint32_t>* count :
+         {&dwResourceState, &dwAudioHdrsPrepared, &dwSlotsPrepared, &dwAudioIdxBufs, &dwVideoIdxBufs})
+        *count = 0;
 }

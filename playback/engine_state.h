@@ -1,5 +1,9 @@
-// The playback engine's process-wide state: one instance per process, zero
-// at process attach, partly reset by every first Init.
+// The playback engine's process-wide state, in two tables by lifetime: the
+// values of the process (what the host set, what is held), reset at process
+// attach, and the values of a preparation (flags, positions, the audio
+// feed), reset at attach and by every Prepare. Each table both defines the
+// variables and makes their reset, so a value added to it cannot be left out
+// of a reset. A first Init resets part of the process's values besides.
 //
 // Who writes what. "Host" is the thread inside an exported function, holding
 // the API gate (Prepare, Unprepare, Close, the transport). "Playback" is the
@@ -30,12 +34,16 @@ struct EngineStatus {
     std::atomic<uint32_t> dwPlayedFrames{0};
     std::atomic<uint32_t> dwClipDropped{0};
     std::atomic<uint32_t> dwDropped{0};
+    // Field by field, each store atomic: a reset while GetStatus reads.
+    EngineStatus& operator=(const EngineStatus& other)
+    {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        for (auto field : {&EngineStatus::dwEntries, &EngineStatus::dwClip, &EngineStatus::dwClipFrames,
+                           &EngineStatus::dwPlayedFrames, &EngineStatus::dwClipDropped, &EngineStatus::dwDropped})
+            (this->*field).store((other.*field).load(relaxed), relaxed);
+        return *this;
+    }
 };
-extern EngineStatus playStatus;
-// Properties as the host last set them. Host.
-extern PlayProperties playProperties;
-// Built by Prepare for zkAVIPlay_GetCacheInfo. Host.
-extern CacheInfo cacheInfo;
 
 // ---- what is held ------------------------------------------------------------
 
@@ -54,60 +62,12 @@ enum : uint32_t {
     res_caches = 0x0400,           // caches allocated
     res_scrub_registered = 0x0800, // scrubbing buffer registered
 };
-// Host, and playback for the stream bits; the release routines run on either.
-extern std::atomic<uint32_t> dwResourceState;
-extern std::atomic<uint32_t> dwAudioHdrsPrepared;
-extern std::atomic<uint32_t> dwSlotsPrepared;
-extern std::atomic<uint32_t> dwAudioIdxBufs;
-extern std::atomic<uint32_t> dwVideoIdxBufs;
-
-inline void ResourceSet(uint32_t bits) { dwResourceState.fetch_or(bits); }
-inline void ResourceClear(uint32_t bits) { dwResourceState.fetch_and(~bits); }
-inline bool ResourceHeld(uint32_t bit) { return (dwResourceState.load() & bit) != 0; }
-// Clears bit and says whether it was set: each release step runs once.
-inline bool ResourceTake(uint32_t bit) { return (dwResourceState.fetch_and(~bit) & bit) != 0; }
-
-// ---- board handles (host) ------------------------------------------------------
-
-extern uint16_t hDecoder;
-extern uint16_t hAudioOut;
-extern uint16_t hOverlay; // the start-up display's overlay, 0 when none
-
-// ---- caches and buffer arrays (host) ---------------------------------------------
 
 constexpr uint32_t frame_slot_count = 35;
 constexpr uint32_t audio_buffer_count = 35;
 constexpr uint32_t audio_buffer_size = 16384;
 constexpr uint32_t scrub_buffer_size = 256000;
 constexpr uint32_t cache_align = 4096;
-
-// The AVI cache: pAviCache is aligned to 4096, pAviCacheBase the allocation's
-// start (kept for release), aviCacheMem its record.
-extern uint8_t* pAviCache;
-extern uint8_t* pAviCacheBase;
-extern uint32_t dwAviCacheSize;
-extern MemBlock aviCacheMem;
-extern uint8_t* pWavCache;
-extern uint32_t dwWavCacheSize;
-extern MemBlock wavCacheMem;
-extern uint8_t* pScrubBuffer;
-extern uint32_t dwScrubBufferSize;
-extern MemBlock scrubMem;
-extern VideoBufferHeader* pFrameSlots; // frame_slot_count records
-extern MemBlock frameSlotsMem;
-extern uint8_t* pAudioMem;             // the allocation; buffers start 4096-aligned in it
-extern MemBlock audioMem;
-extern AudioBufferHeader* pAudioHdrs;  // audio_buffer_count records
-extern MemBlock audioHdrsMem;
-extern FileFrames* pFileFrames;        // one record per entry
-extern MemBlock fileFramesMem;
-// Registers the whole AVI cache, and is the template of the frame slots.
-extern VideoBufferHeader CacheHeader;
-extern VideoBufferHeader ScrubHeader;
-
-// Sizes of one AVI and one WAV read, fixed by preparation.
-extern uint32_t dwAviBlockSize;
-extern uint32_t dwWavBlockSize;
 
 // What AllocateOnceAttach registered, under which handle: Init clears the
 // resource word and Prepare changes hDecoder, detach must not follow either.
@@ -117,43 +77,120 @@ struct OnceRegistrations {
     bool bCache;      // CacheHeader registered
     bool bScrub;      // ScrubHeader registered
 };
-extern OnceRegistrations onceRegs;
-// The one block of the AVI and WAV caches made at attach.
-extern uint8_t* pOnceBlock;
-extern MemBlock onceBlockMem;
 
-// ---- flags and positions -------------------------------------------------------
+// ---- the process's values: X(type, name, value at attach) ----------------------
 
-// Host (Prepare).
-extern uint32_t bAudio;
-extern uint32_t bAnyWav;
-extern uint32_t dwFrameTime; // microseconds per frame for positions: 40000 or 33367
-extern uint32_t dwTotalFrames;
-extern uint32_t dwEntryFrame; // host (transport, positioning)
-// Host at Prepare, then playback.
-extern std::atomic<uint32_t> dwPlayEntry;
-extern std::atomic<uint32_t> dwListPos; // read by the host without the gate
-extern std::atomic<uint32_t> dwFilesRead;
-extern std::atomic<uint32_t> bReadAhead;
-// Transport: host and playback.
-extern std::atomic<uint32_t> bRunning;
-extern std::atomic<uint32_t> bStopped;
-extern std::atomic<uint32_t> bPaused;
-extern std::atomic<uint32_t> bAtEnd;
-extern std::atomic<uint32_t> bThreadAlive;
-extern std::atomic<uint32_t> bInPlay;
-extern std::atomic<uint32_t> bRepositioning;
-extern std::atomic<uint32_t> bDecoderReady;
-extern std::atomic<uint32_t> bPlayError;
-// The playback thread, null when none, and its id. Host.
-extern plat::thread* hPlayThread;
-extern uint32_t dwPlayThreadId;
-// Priorities of the host saved by Prepare, restored by Unprepare. Host.
-extern uint32_t dwHostPriorityClass;
-extern uint32_t dwHostThreadPriority;
+#define ENGINE_PROCESS_VALUES(X) \
+    /* The status, read without the gate (GetStatus). */ \
+    X(EngineStatus, playStatus, {}) \
+    /* Properties as the host last set them. Host. */ \
+    X(PlayProperties, playProperties, {}) \
+    /* What is held. Host, and playback for the stream bits; the release */ \
+    /* routines run on either. */ \
+    X(std::atomic<uint32_t>, dwResourceState, 0) \
+    X(std::atomic<uint32_t>, dwAudioHdrsPrepared, 0) \
+    X(std::atomic<uint32_t>, dwSlotsPrepared, 0) \
+    X(std::atomic<uint32_t>, dwAudioIdxBufs, 0) \
+    X(std::atomic<uint32_t>, dwVideoIdxBufs, 0) \
+    /* Board handles (host); hOverlay is the start-up display's, 0 when none. */ \
+    X(uint16_t, hDecoder, 0) \
+    X(uint16_t, hAudioOut, 0) \
+    X(uint16_t, hOverlay, 0) \
+    /* The AVI cache: pAviCache is aligned to 4096, pAviCacheBase the */ \
+    /* allocation's start (kept for release), aviCacheMem its record. Host. */ \
+    X(uint8_t*, pAviCache, nullptr) \
+    X(uint8_t*, pAviCacheBase, nullptr) \
+    X(uint32_t, dwAviCacheSize, 0) \
+    X(MemBlock, aviCacheMem, {}) \
+    X(uint8_t*, pWavCache, nullptr) \
+    X(uint32_t, dwWavCacheSize, 0) \
+    X(MemBlock, wavCacheMem, {}) \
+    X(uint8_t*, pScrubBuffer, nullptr) \
+    X(uint32_t, dwScrubBufferSize, 0) \
+    X(MemBlock, scrubMem, {}) \
+    X(VideoBufferHeader*, pFrameSlots, nullptr) /* frame_slot_count records */ \
+    X(MemBlock, frameSlotsMem, {}) \
+    X(uint8_t*, pAudioMem, nullptr) /* the allocation; buffers start 4096-aligned in it */ \
+    X(MemBlock, audioMem, {}) \
+    X(AudioBufferHeader*, pAudioHdrs, nullptr) /* audio_buffer_count records */ \
+    X(MemBlock, audioHdrsMem, {}) \
+    X(FileFrames*, pFileFrames, nullptr) /* one record per entry */ \
+    X(MemBlock, fileFramesMem, {}) \
+    /* Registers the whole AVI cache, and is the template of the frame slots. */ \
+    X(VideoBufferHeader, CacheHeader, {}) \
+    X(VideoBufferHeader, ScrubHeader, {}) \
+    /* What AllocateOnceAttach registered, and its one block of the AVI and */ \
+    /* WAV caches. */ \
+    X(OnceRegistrations, onceRegs, {}) \
+    X(uint8_t*, pOnceBlock, nullptr) \
+    X(MemBlock, onceBlockMem, {}) \
+    /* Priorities of the host saved by Prepare, restored by Unprepare. Host. */ \
+    X(uint32_t, dwHostPriorityClass, 0) \
+    X(uint32_t, dwHostThreadPriority, 0)
 
-// Process attach: everything to zero.
+// ---- a preparation's values: X(type, name, value at preparation) -----------------
+
+#define ENGINE_PREPARATION_VALUES(X) \
+    /* Built by Prepare for zkAVIPlay_GetCacheInfo. Host. */ \
+    X(CacheInfo, cacheInfo, {}) \
+    /* Sizes of one AVI and one WAV read, fixed by preparation. */ \
+    X(uint32_t, dwAviBlockSize, 0) \
+    X(uint32_t, dwWavBlockSize, 0) \
+    /* Host (Prepare). */ \
+    X(uint32_t, bAudio, 0) \
+    X(uint32_t, bAnyWav, 0) \
+    X(uint32_t, dwFrameTime, 0) /* microseconds per frame for positions: 40000 or 33367 */ \
+    X(uint32_t, dwTotalFrames, 0) \
+    X(uint32_t, dwEntryFrame, 0) /* host (transport, positioning) */ \
+    /* Host at Prepare, then playback. */ \
+    X(std::atomic<uint32_t>, dwPlayEntry, 0) \
+    X(std::atomic<uint32_t>, dwListPos, 0) /* read by the host without the gate */ \
+    X(std::atomic<uint32_t>, dwFilesRead, 0) \
+    X(std::atomic<uint32_t>, bReadAhead, 0) \
+    /* Transport: host and playback. */ \
+    X(std::atomic<uint32_t>, bRunning, 0) \
+    X(std::atomic<uint32_t>, bStopped, 0) \
+    X(std::atomic<uint32_t>, bPaused, 0) \
+    X(std::atomic<uint32_t>, bAtEnd, 0) \
+    X(std::atomic<uint32_t>, bThreadAlive, 0) \
+    X(std::atomic<uint32_t>, bInPlay, 0) \
+    X(std::atomic<uint32_t>, bRepositioning, 0) \
+    X(std::atomic<uint32_t>, bDecoderReady, 0) \
+    X(std::atomic<uint32_t>, bPlayError, 0) \
+    /* The playback thread, null when none, and its id. Host. */ \
+    X(plat::thread*, hPlayThread, nullptr) \
+    X(uint32_t, dwPlayThreadId, 0) \
+    /* The audio feed (audio_feed.h): the entry whose sound it takes, the */ \
+    /* header being filled, the oldest queued one, how many are queued and */ \
+    /* not retired (at most 33), the play entry's next interleaved chunk, */ \
+    /* and whether the next call forgets the chunk state first. */ \
+    X(uint32_t, dwAudioEntry, 0) \
+    X(uint32_t, dwAudioTail, 0) \
+    X(uint32_t, dwAudioHead, 0) \
+    X(uint32_t, dwAudioQueued, 0) \
+    X(uint32_t, dwNextChunk, 0) \
+    X(uint32_t, dwEntryAudioBytes, 0) \
+    X(uint32_t, bAudioReset, 0) \
+    /* The WAV stream: the entry whose bytes lie at dwWavReadOffs and how */ \
+    /* many of them are still to be fed. */ \
+    X(uint32_t, dwWavFeedEntry, INDEX_NONE) \
+    X(uint32_t, dwWavFeedLeft, 0)
+
+#define ENGINE_DECLARE_VALUE(type, name, value) extern type name;
+ENGINE_PROCESS_VALUES(ENGINE_DECLARE_VALUE)
+ENGINE_PREPARATION_VALUES(ENGINE_DECLARE_VALUE)
+#undef ENGINE_DECLARE_VALUE
+
+inline void ResourceSet(uint32_t bits) { dwResourceState.fetch_or(bits); }
+inline void ResourceClear(uint32_t bits) { dwResourceState.fetch_and(~bits); }
+inline bool ResourceHeld(uint32_t bit) { return (dwResourceState.load() & bit) != 0; }
+// Clears bit and says whether it was set: each release step runs once.
+inline bool ResourceTake(uint32_t bit) { return (dwResourceState.fetch_and(~bit) & bit) != 0; }
+
+// Process attach: both tables to their values.
 void EngineAttachReset();
+// Every Prepare: the preparation's table to its values.
+void EnginePreparationReset();
 // A first Init, once the driver is up: the status counters, the window,
 // the record of resources held.
 void EngineInitReset();

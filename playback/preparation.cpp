@@ -229,13 +229,12 @@ constexpr prepare_step prepare_steps[] = {
 
 } // namespace
 
+// The preparation's values all start afresh; of the caches held, only what
+// the release has already given back is forgotten.
 void ResetEngineState()
 {
     bPrepared = 0;
-    bStopped = bPaused = bAtEnd = bThreadAlive = bRunning = 0;
-    bDecoderReady = 0;
-    hPlayThread = nullptr;
-    dwPlayThreadId = 0;
+    EnginePreparationReset();
     if (!settings.AllocateOnce) {
         pAviCache = pAviCacheBase = nullptr;
         dwAviCacheSize = 0;
