@@ -8,6 +8,7 @@
 #include "infowin/info_state.h"
 #include "infowin/info_template.h"
 #include "pictures/library_window_test.h"
+#include "pictures/xserver.h"
 #include "playback/cache_reader.h"
 #include "playback/engine_state.h"
 
@@ -28,7 +29,7 @@ constexpr const char* caption = "RadirAzoviz Info Window";
 constexpr uint32_t key_home = 0xFF50, key_end = 0xFF57, key_right = 0xFF53;
 
 
-class InfoWindowTest : public LibraryWindowTest {
+class InfoWindowTest : public LibraryWindowTest<x_server> {
 protected:
     void before_attach() override
     {
