@@ -1,4 +1,5 @@
 # make demo   installs what the demo needs, builds the vadiru command, runs it on clips it makes
+#             (playing into a window beside the information window when a display answers)
 # make test   installs, builds every target, runs every test (Linux, ASan/UBSan, ThreadSanitizer,
 #             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20) in the ASan tree
 # make build  builds the Linux and the Windows targets
