@@ -4,30 +4,17 @@
 // playback with exit code 0.
 #include "clipmaker/clip.h"
 #include "pictures/frame_number.h"
+#include "pictures/library_window_test.h"
 #include "pictures/video_screen.h"
 #include "support/vadiru_test.h"
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <thread>
 
 namespace pictures_test {
 namespace {
-
-bool eventually(const std::function<bool()>& done)
-{
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class PlayWindowTest : public ::testing::Test {
 protected:
