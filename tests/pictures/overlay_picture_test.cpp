@@ -41,8 +41,10 @@ std::vector<uint8_t> without_huffman_tables(std::vector<uint8_t> bytes)
             from += image;
             continue;
         }
+        if (bytes.end() - table < 4)
+            break;
         const size_t length = size_t(table[2]) << 8 | table[3];
-        bytes.erase(table, table + 2 + ptrdiff_t(length));
+        bytes.erase(table, table + std::min(bytes.end() - table, 2 + ptrdiff_t(length)));
     }
     return bytes;
 }
@@ -85,6 +87,28 @@ TEST(OverlayPicture, ABrokenFrameIsNoPicture)
     std::vector<uint8_t> no_start = whole;
     no_start[1] = 0xD9;
     EXPECT_FALSE(kdxsim::decode_picture(no_start.data(), no_start.size(), &picture));
+}
+
+// Frames come from files: damage anywhere (sanitizer builds watch the
+// reads) gives a picture or none, never a read outside the frame.
+TEST(OverlayPicture, ADamagedFrameIsReadWithinItsBytes)
+{
+    const std::vector<uint8_t> whole = frame(1);
+    rgb_picture picture;
+    for (size_t at = 2; at < whole.size(); at += 37)
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF)}) {
+            std::vector<uint8_t> damaged = whole;
+            damaged[at] = value;
+            kdxsim::decode_picture(damaged.data(), damaged.size(), &picture);
+            const std::vector<uint8_t> bare = without_huffman_tables(damaged);
+            kdxsim::decode_picture(bare.data(), bare.size(), &picture);
+        }
+    const size_t first = kdxsim::image_length(whole.data(), whole.size());
+    for (size_t cut = first; cut < whole.size(); cut += 101) {
+        const std::vector<uint8_t> torn(whole.begin(), whole.begin() + ptrdiff_t(cut));
+        ASSERT_TRUE(kdxsim::decode_picture(torn.data(), torn.size(), &picture)) << "the first field alone";
+        EXPECT_EQ(picture.height, 24u);
+    }
 }
 
 } // namespace
