@@ -21,8 +21,8 @@ constexpr uint32_t loc_config_path = 1102;
 bool copy_path(char (&to)[VADIRU_CONFIG_PATH_CHARS], const std::string& path)
 {
     if (path.size() >= sizeof to) {
-        ReportErrorF(loc_config_path, VADIRU_ERR_SYSTEM, "a path of %zu characters; %u fit", path.size(),
-                     VADIRU_CONFIG_PATH_CHARS - 1);
+        ReportErrorF(loc_config_path, VADIRU_ERR_SYSTEM, "a path of %lu characters; %lu fit",
+                     static_cast<unsigned long>(path.size()), static_cast<unsigned long>(VADIRU_CONFIG_PATH_CHARS - 1));
         return false;
     }
     std::memcpy(to, path.c_str(), path.size() + 1);
