@@ -76,7 +76,7 @@ check_installed_linux() {
     bin/vadiru lib/pkgconfig/vadiru.pc lib/cmake/vaDiru/vaDiruConfig.cmake; do
     [ -e "$prefix/$f" ] || fail "installed $f is missing"
   done
-  readelf -d "$prefix/bin/vadiru" | grep -q 'NEEDED.*\[libvaDiru\.so\.2\]' || fail "vadiru does not link libvaDiru.so.2"
+  readelf -d "$prefix/bin/vadiru" | grep 'NEEDED.*\[libvaDiru\.so\.2\]' >/dev/null || fail "vadiru does not link libvaDiru.so.2"
   readelf -d "$prefix/lib/libvaDiru.so.2" | grep -q 'SONAME.*\[libvaDiru\.so\.2\]' || fail "libvaDiru.so has no versioned soname"
   for f in "$prefix"/lib/lib*.so* "$prefix/bin/vadiru"; do
     if readelf -d "$f" | grep -E 'RPATH|RUNPATH' | grep -v '\$ORIGIN' | grep -q .; then
@@ -126,7 +126,7 @@ build_tool() {
   for f in "${objects[@]}"; do [ -f "$f" ] || fail "the tool's $(basename "$f" .o) did not compile"; done
   c++ "${objects[@]}" $(pkg-config --libs vadiru) -lKDXDRV32 -Wl,-rpath,"$(pkg-config --variable=libdir vadiru)" \
     -o "$out/vadiru"
-  readelf -d "$out/vadiru" | grep -q 'NEEDED.*\[libvaDiru\.so\.2\]' || fail "the tool built here does not link libvaDiru.so.2"
+  readelf -d "$out/vadiru" | grep 'NEEDED.*\[libvaDiru\.so\.2\]' >/dev/null || fail "the tool built here does not link libvaDiru.so.2"
 }
 
 # That tool on a clip it makes itself: each command once.
@@ -208,7 +208,7 @@ win32_folder() {
     fail "the Windows folder holds $(cd "$folder" && ls | xargs), wanted $want"
   [ -z "$(cd "$folder" && ls | tr '[:upper:]' '[:lower:]' | sort | uniq -d)" ] || fail "names that differ only by case"
   [ "$(i686-w64-mingw32-dlltool -I "$folder/libvaDiru.dll.a")" = vaDiru.dll ] || fail "the import library is not vaDiru.dll's"
-  i686-w64-mingw32-objdump -p "$folder/vadiru.exe" | grep -q 'DLL Name: vaDiru.dll' || fail "vadiru.exe does not link vaDiru.dll"
+  i686-w64-mingw32-objdump -p "$folder/vadiru.exe" | grep 'DLL Name: vaDiru.dll' >/dev/null || fail "vadiru.exe does not link vaDiru.dll"
   [ -f "$win32/vaDiru-win32.zip" ] || fail "no vaDiru-win32.zip"
 
   mkdir -p "$dir" && cp "$folder"/* "$dir"
@@ -226,6 +226,9 @@ win32_folder() {
   rm -rf "$scratch/d1" "$scratch/d2" && mkdir "$scratch/d1" "$scratch/d2"
   expect_capture "${wine[@]}" "$dir/capture.exe" "Z:$scratch/d1" "Z:$scratch/d2" 60
   rm -rf "$scratch/d1"/* && expect_capture "${wine[@]}" "$dir/host.exe" "Z:$scratch/d1" "Z:$scratch/d2" "Z:$scratch/a.avi"
+  # The command of the folder runs on the folder's DLLs alone.
+  expect 0 "2 clips: 40 frames shown, 0 dropped" "${wine[@]}" "$dir/vadiru.exe" play --speed max --quiet \
+    "Z:$scratch/a.avi" "Z:$scratch/b.avi"
 }
 
 linux_prefix
