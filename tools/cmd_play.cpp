@@ -159,6 +159,8 @@ std::optional<bool> has_sound(const play_clip& c)
     if (!c.wav.empty())
         return true;
     static ClipInfo info{}; // 400 bytes
+    if (c.path.size() >= sizeof info.szName) // FileInfo would refuse it, and log the refusal
+        return std::nullopt;
     info = {};
     info.dwSize = sizeof info;
     if (zkAVIPlay_FileInfo(c.path.c_str(), &info) != 1)
