@@ -97,7 +97,6 @@ void CaptureLoop::Run()
     plat::thread_set_priority(s_.hCaptureThread, s_.nCapThreadPriority);
     last_frame_ = plat::tick_count();
     while (s_.bCapturing.load()) {
-        plat::thread_safe_point();
         if (TimedOut()) {
             EndByTimeOut();
             break;

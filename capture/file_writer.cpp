@@ -17,19 +17,19 @@ void CaptureFileWriter::SetWriteObserver(WriteObserver observer)
     write_observer = observer;
 }
 
+// Once no writer thread runs, or on the thread itself as it returns. A file
+// whose flush failed is closed as it stands.
 CaptureFileWriter::~CaptureFileWriter()
 {
-    if (bFileOpen && !Close() && hFile != nullptr) {
-        plat::file_close(hFile); // the flush failed: the handle goes anyway
-        hFile = nullptr;
-        bFileOpen = 0;
-    }
-    EndThread();
+    if (hFile != nullptr)
+        plat::file_close(hFile);
     if (hQueueLock != nullptr)
         plat::mutex_close(hQueueLock);
     for (plat::event* e : {hWake, hRoom})
         if (e != nullptr)
             plat::event_close(e);
+    DeletePageBuffer(pOwnedCache);
+    DeletePageBuffer(pOwnedBlock);
 }
 
 uint32_t CaptureFileWriter::SetDirect()
@@ -64,6 +64,7 @@ uint32_t CaptureFileWriter::SetThreaded(uint8_t* cache, uint32_t size, int prior
     bWriteFailed = 0;
     bRoomWanted = 0;
     Unlock();
+    bThreadStuck = 0;
     dwMode = mode_threaded;
     return 1;
 }
@@ -165,7 +166,7 @@ uint32_t CaptureFileWriter::WriteThreaded(const uint8_t* piece, uint32_t length)
 uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
 {
     for (;;) {
-        if (!Lock())
+        if (bThreadStuck || !Lock())
             return 0;
         if (bWriteFailed) {
             Unlock();
@@ -196,17 +197,21 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
     }
 }
 
-// Until the consumer's next write.
+// Until the consumer's next write. A thread that did not write within the
+// bound is not waited for again: its write has not returned.
 bool CaptureFileWriter::WaitForRoom()
 {
-    return WaitedFor([this](uint32_t limit) { return plat::event_wait(hRoom, limit); },
-                     "wait for the writer thread's next write expired");
+    if (WaitedFor([this](uint32_t limit) { return plat::event_wait(hRoom, limit); },
+                  "wait for the writer thread's next write expired"))
+        return true;
+    bThreadStuck = 1;
+    return false;
 }
 
 uint32_t CaptureFileWriter::FlushAndWait()
 {
     for (;;) {
-        if (!Lock())
+        if (bThreadStuck || !Lock())
             return 0;
         if (dwQueued == 0) {
             const uint32_t ok = bWriteFailed ? 0 : 1;

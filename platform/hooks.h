@@ -54,6 +54,13 @@ void release_reads();
 // file_read calls blocked now.
 uint32_t stalled_reads();
 
+// ---- stalled writes ------------------------------------------------------------
+// The same for file_write: the nth call blocks before it writes.
+
+void stall_write(uint32_t nth);
+void release_writes();
+uint32_t stalled_writes();
+
 // ---- the clock ---------------------------------------------------------------
 // A clock that only the test moves: tick_count reads it, and every timed wait
 // and sleep measures its timeout on it (looking at it each millisecond), so a

@@ -213,6 +213,17 @@ clock_driver::~clock_driver()
     plat::hooks::remove_clock();
 }
 
+::testing::AssertionResult eventually(const std::function<bool()>& done, const char* what)
+{
+    const unsigned tries = 10000 * vadiru_test::time_scale();
+    for (unsigned i = 0; i < tries; ++i) {
+        if (done())
+            return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ::testing::AssertionFailure() << what;
+}
+
 std::vector<std::string> capture_files(const std::string& folder)
 {
     std::vector<std::string> out;

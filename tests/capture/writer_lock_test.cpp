@@ -3,6 +3,7 @@
 // nobody reads, so its write blocks, the cache fills and the producer's wait
 // for room runs out (Linux).
 #include "capture/file_writer.h"
+#include "writer_end.h"
 #include "capture/page_buffer.h"
 #include "capture_test.h"
 #include "frame/timeouts.h"
@@ -47,7 +48,7 @@ TEST_F(WriterLock, ExpiredLockWaitFailsTheWriteWithAReport)
     ASSERT_TRUE(cache.Allocate(1024 * 1024));
     ASSERT_TRUE(piece.Allocate(256 * 1024));
     std::memset(piece.Data(), 'p', piece.Size());
-    auto writer = std::make_unique<CaptureFileWriter>();
+    auto writer = make_writer();
     ASSERT_EQ(writer->Init(), 1u);
     writer->SetThreadedBlock(64 * 1024);
     ASSERT_EQ(writer->SetThreaded(cache.Data(), cache.Size(), 2), 1u);
