@@ -352,8 +352,9 @@ uint32_t CaptureLoop::EndCode() const
 }
 
 // A file the capture leaves unfinished (an error, the time-out) is finished
-// with what it holds, unless a write into it failed: then it is closed as
-// it is, so that every byte the writer accepted reaches it.
+// with what it holds; when a write into it failed, with the chunks that
+// reached the disk, if its index still fits (else it is closed as it is,
+// its first report kept).
 void CaptureLoop::Finish()
 {
     s_.bCapturing = 0;
@@ -363,8 +364,12 @@ void CaptureLoop::Finish()
     // given them back; unpreparation decides what to free.
     if (s_.pEncoder->StreamMayRun())
         s_.AwaitStreamEnd();
-    if (s_.bFileUnfinished && !s_.bFileWriteFailed && !s_.FinishCaptureFile())
-        s_.ReportSessionErrorF(338, VADIRU_ERR_CAP_FILE_WRITE, "%lu", static_cast<unsigned long>(s_.pWriter->SysError()));
+    if (s_.bFileUnfinished) {
+        const bool failed = s_.bFileWriteFailed != 0;
+        if ((!failed || s_.CutToDisk()) && !s_.FinishCaptureFile() && !failed)
+            s_.ReportSessionErrorF(338, VADIRU_ERR_CAP_FILE_WRITE, "%lu",
+                                   static_cast<unsigned long>(s_.pWriter->SysError()));
+    }
     s_.pWriter->Close();
     if (const uint32_t code = EndCode(); code != 0)
         s_.NotifyHost(code);

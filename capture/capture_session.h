@@ -116,6 +116,8 @@ public:
     uint32_t WriteDroppedFrame();
     uint32_t WriteAudioChunk(uint8_t* data, uint32_t length);
     uint32_t FinishCaptureFile();
+    bool CutToDisk();
+    uint32_t ChunksEnd(uint32_t n) const;
 
     // The capture loop (capture_start.cpp, capture_loop.cpp, callbacks.cpp,
     // results.cpp).
@@ -224,6 +226,8 @@ public:
     // The current file is started and not yet finished; a write into it
     // failed, so that what is on disk no longer follows its index.
     uint32_t bFileUnfinished = 0, bFileWriteFailed = 0;
+    // The current file was cut back to what reached the disk.
+    uint32_t bFileCut = 0;
     uint32_t dwMaxFrameSize = 0, dwMaxAudioChunk = 0;
     // The sector-aligned chunk head of dropped frames.
     PageBuffer* pDroppedBuf = nullptr;

@@ -81,6 +81,7 @@ uint32_t CaptureFileWriter::Open(const char* name)
     if (plat::file_unbuffered_refused(hFile))
         DebugLog("Capture file written buffered (unbuffered access refused): %s", name);
     dwPosition = 0;
+    dwSysPosition = dwFileEnd = 0;
     bFileOpen = 1;
     return 1;
 }
@@ -90,7 +91,12 @@ uint32_t CaptureFileWriter::WriteFile(const uint8_t* data, uint32_t length)
     if (WriteObserver observer = write_observer.load(std::memory_order_relaxed))
         observer(length, data == pBlock);
     uint32_t written = 0;
-    if (!plat::file_write(hFile, data, length, &written)) {
+    const bool ok = plat::file_write(hFile, data, length, &written);
+    const uint32_t at = dwSysPosition.load() + written;
+    dwSysPosition = at;
+    if (at > dwFileEnd.load())
+        dwFileEnd = at;
+    if (!ok) {
         dwSysError = plat::last_error();
         return 0;
     }
@@ -180,6 +186,10 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
             std::copy(piece + first, piece + length, pCache);
             if (!Lock())
                 return 0;
+            if (bWriteFailed) { // nothing is queued behind a failed write
+                Unlock();
+                return 0;
+            }
             dwWritePos = (at + length) % dwCacheSize;
             dwQueued += length;
             Unlock();
@@ -251,6 +261,42 @@ uint32_t CaptureFileWriter::Rewind()
         return 0;
     }
     dwPosition = 0;
+    dwSysPosition = 0;
+    return 1;
+}
+
+// The writer thread is idle: a failed write of its drops the queue, and no
+// write follows it.
+uint32_t CaptureFileWriter::Resume(uint32_t position)
+{
+    if (!bFileOpen || bThreadStuck)
+        return 0;
+    if (dwMode == mode_threaded) {
+        if (!Lock())
+            return 0;
+        dwQueued = dwWritePos = dwReadPos = 0;
+        bFlushRequest = 0;
+        bWriteFailed = 0;
+        Unlock();
+    }
+    dwBlockFill = 0;
+    if (plat::file_seek(hFile, int32_t(position), plat::seek_origin::begin) == plat::invalid_position) {
+        dwSysError = plat::last_error();
+        return 0;
+    }
+    dwPosition = dwSysPosition = position;
+    return 1;
+}
+
+uint32_t CaptureFileWriter::SetEnd()
+{
+    if (!bFileOpen || !Flush())
+        return 0;
+    if (!plat::file_set_end(hFile)) {
+        dwSysError = plat::last_error();
+        return 0;
+    }
+    dwFileEnd = dwSysPosition.load();
     return 1;
 }
 

@@ -54,6 +54,13 @@ public:
     uint32_t Flush();
     uint32_t Rewind();
     uint32_t Close();
+    // After a failed write: what is queued or staged is dropped, and writing
+    // goes on at position (whole sectors), over what the file holds there.
+    uint32_t Resume(uint32_t position);
+    // The file ends at the position written to (after a flush).
+    uint32_t SetEnd();
+    // The bytes that reached the file: its length as written.
+    uint32_t FileEnd() const { return dwFileEnd.load(); }
     uint32_t Position() const { return dwPosition; }
     uint32_t SysError() const { return dwSysError; }
     void Wake();
@@ -88,6 +95,9 @@ private:
     uint32_t bFileOpen = 0;
     plat::file* hFile = nullptr;
     uint32_t dwPosition = 0;
+    // Where the system's writes stand and the furthest they reached; written
+    // by whichever thread makes the system writes.
+    std::atomic<uint32_t> dwSysPosition{0}, dwFileEnd{0};
     uint32_t dwSysError = 0;
     uint8_t* pBlock = nullptr;
     uint32_t dwBlockSize = 0;

@@ -94,6 +94,8 @@ void CaptureFileWriter::ThreadReturns()
 // no flush is asked for, so that writes stay whole blocks until the file's end.
 uint32_t CaptureFileWriter::NextWrite() const
 {
+    if (bWriteFailed)
+        return 0;
     if (dwQueued <= dwThreadBlock && !bFlushRequest.load(std::memory_order_relaxed))
         return 0;
     uint32_t n = dwCacheSize - dwReadPos;

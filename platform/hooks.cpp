@@ -30,6 +30,7 @@ struct write_limits {
 
 std::mutex g_lock;
 std::atomic<bool> g_armed{false};
+std::atomic<bool> g_disk_limited{false};
 std::array<failure, static_cast<size_t>(op::count)> g_failures;
 write_limits g_writes;
 std::string g_device_path;
@@ -129,6 +130,7 @@ void clear_failures()
     g_failures = {};
     g_writes = {};
     g_armed = false;
+    g_disk_limited = false;
 }
 
 bool should_fail(op o)
@@ -165,9 +167,15 @@ void inject_disk_full(uint64_t bytes)
     g_writes.disk_limited = true;
     g_writes.disk_room = bytes;
     g_armed = true;
+    g_disk_limited = true;
 }
 
-uint32_t write_allowance(uint32_t count, uint32_t* error)
+bool disk_limited()
+{
+    return g_disk_limited.load(std::memory_order_relaxed);
+}
+
+uint32_t write_allowance(uint32_t count, uint32_t in_place, uint32_t* error)
 {
     *error = 0;
     if (!g_armed.load(std::memory_order_relaxed))
@@ -178,11 +186,12 @@ uint32_t write_allowance(uint32_t count, uint32_t* error)
     if (w.short_nth != 0 && ++w.calls == w.short_nth)
         allowed = std::min(allowed, w.short_bytes);
     if (w.disk_limited) {
-        if (allowed > w.disk_room) {
-            allowed = static_cast<uint32_t>(w.disk_room);
+        const uint32_t kept = std::min(allowed, in_place);
+        if (allowed - kept > w.disk_room) {
+            allowed = kept + static_cast<uint32_t>(w.disk_room);
             *error = error_disk_full();
         }
-        w.disk_room -= allowed;
+        w.disk_room -= allowed - kept;
     }
     return allowed;
 }

@@ -302,6 +302,8 @@ bool file_close(file* f);
 uint32_t file_seek(file* f, int32_t distance, seek_origin origin);
 bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained);
 bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written);
+// The file ends at its current position (SetEndOfFile).
+bool file_set_end(file* f);
 
 // ---- disks --------------------------------------------------------------------
 
