@@ -62,7 +62,7 @@ uint32_t CaptureFileWriter::SetThreaded(uint8_t* cache, uint32_t size, int prior
     dwQueued = dwWritePos = dwReadPos = 0;
     bFlushRequest = 0;
     bWriteFailed = 0;
-    bRoomWanted = 0;
+    dwRoomWanted = 0;
     Unlock();
     bThreadStuck = 0;
     dwMode = mode_threaded;
@@ -199,7 +199,7 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
         // that needs that room too asks for the flush.
         if (dwQueued <= dwThreadBlock)
             bFlushRequest = 1;
-        bRoomWanted = 1;
+        dwRoomWanted = length + 1;
         Unlock();
         plat::event_set(hWake);
         if (!WaitForRoom())
@@ -207,8 +207,9 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
     }
 }
 
-// Until the consumer's next write. A thread that did not write within the
-// bound is not waited for again: its write has not returned.
+// Until the consumer has made the room asked for (or failed). A thread that
+// did not write within the bound is not waited for again: its write has not
+// returned.
 bool CaptureFileWriter::WaitForRoom()
 {
     if (WaitedFor([this](uint32_t limit) { return plat::event_wait(hRoom, limit); },
@@ -229,7 +230,7 @@ uint32_t CaptureFileWriter::FlushAndWait()
             return ok;
         }
         bFlushRequest = 1;
-        bRoomWanted = 1;
+        dwRoomWanted = dwCacheSize;
         Unlock();
         plat::event_set(hWake);
         if (!WaitForRoom())

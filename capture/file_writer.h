@@ -8,12 +8,12 @@
 //
 // The producer is the capture thread (the host's thread for the first
 // file's header); WriterThread is the only consumer. hQueueLock guards
-// dwQueued, dwReadPos, dwWritePos, bFlushRequest, bRoomWanted and
+// dwQueued, dwReadPos, dwWritePos, bFlushRequest, dwRoomWanted and
 // bWriteFailed; neither side holds it while it copies or writes: the producer copies only
 // into the free part of the cache and the consumer writes only the queued
 // part, and each publishes under the lock what it did. A producer short of
 // room, or waiting for a flush, waits for the room signal, which the
-// consumer gives after its next write, instead of spinning.
+// consumer gives once the room asked for is free, instead of spinning.
 //
 // The writer is ended with End, never deleted directly: a writer thread that
 // does not end in time (a write that does not return) is handed the writer,
@@ -88,6 +88,7 @@ private:
     void Unlock() { plat::mutex_unlock(hQueueLock); }
     uint32_t NextWrite() const;
     void Drain();
+    void GiveRoom();
     bool EndThread(uint32_t timeout);
     void HandOver(PageBuffer* cache, PageBuffer* block);
 
@@ -111,12 +112,12 @@ private:
     plat::mutex* hQueueLock = nullptr;
     plat::thread* hWriterThread = nullptr;
     plat::event* hWake = nullptr; // auto-reset: a wake given while busy is kept
-    plat::event* hRoom = nullptr; // auto-reset: the consumer wrote (or failed)
+    plat::event* hRoom = nullptr; // auto-reset: the room wanted is free (or a write failed)
     std::atomic<uint32_t> bQuit{0};
     std::atomic<uint32_t> bFlushRequest{0};
-    // The producer waits for the room signal: the consumer gives it after
-    // its next write.
-    uint32_t bRoomWanted = 0;
+    // Free bytes the producer waits for (0: none); the consumer signals the
+    // room event once they are free, or its write failed.
+    uint32_t dwRoomWanted = 0;
     // A system write of WriterThread failed; the producer fails its next
     // Write, Flush or Close with it.
     uint32_t bWriteFailed = 0;

@@ -125,11 +125,19 @@ void CaptureFileWriter::Drain()
         }
         if (dwQueued == 0)
             bFlushRequest.store(0, std::memory_order_release);
-        if (bRoomWanted) {
-            bRoomWanted = 0;
-            plat::event_set(hRoom);
-        }
+        if (dwRoomWanted != 0 && (!ok || dwCacheSize - dwQueued >= dwRoomWanted))
+            GiveRoom();
     }
+    // Nothing more is due: a producer still short of room asks again (for a
+    // flush, say).
+    if (dwRoomWanted != 0)
+        GiveRoom();
+}
+
+void CaptureFileWriter::GiveRoom()
+{
+    dwRoomWanted = 0;
+    plat::event_set(hRoom);
 }
 
 // Asked to end, it writes first whatever is still queued: every byte the
