@@ -129,13 +129,9 @@ TEST_F(CaptureEnds, VolumeFilledByOthersLeavesTheFileFinished)
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
     const CapFileResult& f = files[0];
-    clip_test::riff_view v(f.szName);
-    ASSERT_TRUE(v.loaded());
-    EXPECT_EQ(v.size(), f.dwFileSize);
+    EXPECT_TRUE(finished_file(f));
     EXPECT_GT(f.dwFrames, 20u);
     EXPECT_EQ(f.dwFrames % 5, 0u); // on a whole audio chunk
-    EXPECT_EQ(v.u32(48), f.dwFrames);
-    EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
 }
 
 uint32_t frames_captured()

@@ -368,10 +368,7 @@ TEST_F(CaptureFlow, FullDiskEndsTheCaptureKeepingFinishedFiles)
     ASSERT_GE(files.size(), 2u);
     uint32_t frames = 0;
     for (const CapFileResult& f : files) {
-        clip_test::riff_view v(f.szName);
-        EXPECT_EQ(v.size(), f.dwFileSize) << f.szName;
-        EXPECT_EQ(v.u32(48), f.dwFrames);
-        EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
+        EXPECT_TRUE(finished_file(f));
         frames += f.dwFrames;
     }
     EXPECT_EQ(files.front().dwFrames, 30u);

@@ -1,5 +1,7 @@
 #include "capture_test.h"
 
+#include "clipmaker/riff_view.h"
+
 #include "platform/hooks.h"
 
 #include <chrono>
@@ -211,6 +213,17 @@ clock_driver::~clock_driver()
     stop_ = true;
     thread_.join();
     plat::hooks::remove_clock();
+}
+
+::testing::AssertionResult finished_file(const CapFileResult& f)
+{
+    clip_test::riff_view v(f.szName);
+    if (!v.loaded())
+        return ::testing::AssertionFailure() << f.szName << " cannot be read";
+    if (v.size() != f.dwFileSize || v.u32(48) != f.dwFrames || v.fourcc(4092 + v.u32(4088)) != "idx1")
+        return ::testing::AssertionFailure() << f.szName << ": " << v.size() << " bytes, " << v.u32(48)
+                                             << " frames, no index where the movi list ends, or its result differs";
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult eventually(const std::function<bool()>& done, const char* what)

@@ -108,6 +108,10 @@ private:
 // Polls (real time, bounded) until done() holds.
 ::testing::AssertionResult eventually(const std::function<bool()>& done, const char* what);
 
+// The file of a result is finished: its size, its frame count in the main
+// header and its index where the movi list ends.
+::testing::AssertionResult finished_file(const CapFileResult& f);
+
 // Every file name in a folder that a capture wrote.
 std::vector<std::string> capture_files(const std::string& folder);
 using vadiru_test::read_file;

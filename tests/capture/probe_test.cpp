@@ -189,11 +189,7 @@ TEST_P(FullDisk, FinishesTheFileWithTheChunksThatReachedIt)
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
     const CapFileResult& f = files[0];
-    clip_test::riff_view v(f.szName);
-    ASSERT_TRUE(v.loaded());
-    EXPECT_EQ(v.size(), f.dwFileSize);
-    EXPECT_EQ(v.u32(48), f.dwFrames);
-    EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
+    EXPECT_TRUE(finished_file(f));
     EXPECT_GE(f.dwFrames, 20u);
     EXPECT_EQ(f.dwFrames, g_pCapture->dwFramesTotal.load());
     expect_counts_and_decoding(f);
