@@ -24,6 +24,7 @@ uint32_t dwFramesQueued = 0;
 uint32_t dwVideoEntry = 0;
 uint32_t dwNextFrame = 0;
 std::atomic<uint32_t> dwLastFrameTick{0};
+std::atomic<uint32_t> dwIdleWaitMs{0};
 uint32_t dwDroppedSeen = 0;
 uint32_t dwClipDroppedBase = 0;
 uint32_t dwAudioHoldPos = INDEX_NONE;
@@ -32,9 +33,9 @@ namespace {
 
 constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
-constexpr uint32_t idle_pause_ms = 5;
-constexpr uint32_t switch_pause_ms = 1;
 constexpr uint32_t board_poll_ms = 10;
+constexpr uint32_t pace_window_ms = 500;
+constexpr uint32_t longest_backoff_shift = 5;
 
 constexpr uint32_t loc_add_frame = 173;
 constexpr uint32_t loc_decoder_init = 97;
@@ -54,6 +55,8 @@ bool entry_sound_pending(const PlayListEntry& e)
 // The entry each queued slot's frame belongs to: the video feed runs ahead
 // of the play entry.
 uint32_t slot_entries[frame_slot_count] = {};
+// Frames retired by this thread, for the board's pace.
+uint32_t dwFramesRetired = 0;
 
 void start_entry(PlayListEntry& e)
 {
@@ -182,6 +185,7 @@ void retire_frames()
             relaxed_add(playStatus.dwClipFrames, 1);
             relaxed_add(playStatus.dwPlayedFrames, 1);
             dwLastFrameTick = plat::tick_count();
+            ++dwFramesRetired;
             --dwFramesQueued;
             dwSlotHead = (dwSlotHead + 1) % frame_slot_count;
             release_frame(slot);
@@ -295,26 +299,97 @@ void end_thread()
     bThreadAlive.store(0, std::memory_order_release);
 }
 
+// ---- waiting for work ---------------------------------------------------------
+// The board tells nobody when it is done. A pass that found nothing to do
+// waits until the board's oldest queued frame is due at the pace the board
+// keeps; past that it looks again after a yield, then after 1, 2, 4 ... ms,
+// never longer than a frame's time.
+
+uint32_t dwIdlePasses = 0;   // in a row
+uint32_t dwPaceTick = 0;     // the pace's window: its start,
+uint32_t dwPaceFrames = 0;   // the frames retired before it,
+uint32_t dwFrameMicros = 0;  // and the board's time per frame (0: not known)
+
+void start_pace()
+{
+    dwIdlePasses = 0;
+    dwPaceTick = plat::tick_count();
+    dwPaceFrames = dwFramesRetired;
+    dwFrameMicros = 0;
+}
+
+void measure_pace(uint32_t now)
+{
+    const uint32_t elapsed = now - dwPaceTick;
+    if (elapsed < pace_window_ms)
+        return;
+    const uint32_t frames = dwFramesRetired - dwPaceFrames;
+    const uint32_t micros = frames == 0 ? 0 : static_cast<uint32_t>(uint64_t{elapsed} * 1000 / frames);
+    // Smoothed, so that a window with a frame more or less does not wake early.
+    dwFrameMicros = dwFrameMicros == 0 || micros == 0 ? micros : (3 * dwFrameMicros + micros) / 4;
+    dwPaceTick = now;
+    dwPaceFrames = dwFramesRetired;
+}
+
+uint32_t idle_wait_ms(uint32_t now)
+{
+    const uint32_t frame_ms = std::max<uint32_t>(dwFrameTime / 1000, 1);
+    if (dwIdlePasses == 0 && dwFramesQueued > 0 && dwFrameMicros >= 1000) {
+        const uint32_t due = dwLastFrameTick.load() + (dwFrameMicros + 999) / 1000;
+        if (static_cast<int32_t>(due - now) > 0)
+            return std::min(due - now, frame_ms);
+    }
+    if (dwIdlePasses == 0)
+        return 0;
+    return std::min(1u << std::min(dwIdlePasses - 1, longest_backoff_shift), frame_ms);
+}
+
+void wait_for_work()
+{
+    const uint32_t now = plat::tick_count();
+    measure_pace(now);
+    const uint32_t ms = idle_wait_ms(now);
+    ++dwIdlePasses;
+    dwIdleWaitMs.fetch_add(ms, std::memory_order_relaxed);
+    plat::sleep_ms(ms);
+}
+
 bool watchdog_fired()
 {
     return plat::tick_count() - dwLastFrameTick.load() > timeout_ms(timeout::play_watchdog);
 }
 
-void feed()
+// True when it read or queued something.
+bool feed()
 {
-    const uint32_t before = dwFramesQueued + dwAudioQueued;
     const uint32_t read = ReadAviStep();
     if (bPlayError)
-        return;
+        return true;
     uint32_t queued = 0;
     while (bRunning && QueueAudioBH_AVI() != 0)
         ++queued;
     while (bRunning && QueueVideo() != 0)
         ++queued;
-    // Nothing came back, nothing read or queued: the board is busy. Near the
-    // clip's end the next clip's first frame and sound must follow at once.
-    if (read == 0 && queued == 0 && dwFramesQueued + dwAudioQueued == before)
-        plat::sleep_ms(PlayEntry().pb.run.play.bAddBuffer != 0 ? idle_pause_ms : switch_pause_ms);
+    return read != 0 || queued != 0;
+}
+
+// One pass; false when nothing came back from the board and nothing was
+// read or queued.
+bool pass()
+{
+    const uint32_t before = dwFramesQueued + dwAudioQueued;
+    RetireAudio();
+    retire_frames();
+    follow_dropped();
+    const bool retired = dwFramesQueued + dwAudioQueued != before;
+    if (watchdog_fired()) {
+        bPlayError = 1;
+        bRunning = 0;
+        return true;
+    }
+    if (!bRunning || !EntryBusy(PlayEntry()))
+        return true;
+    return feed() || retired;
 }
 
 } // namespace
@@ -337,20 +412,18 @@ void SetEntryBusy(PlayListEntry& e, uint32_t busy)
 uint32_t PlaybackThread(void* arg)
 {
     start_streams(arg != nullptr);
+    start_pace();
+    plat::fine_timer_begin();
     while (bRunning && EntryBusy(PlayEntry())) {
         PlaybackSafePoint();
         if (!bRunning)
             break;
-        RetireAudio();
-        retire_frames();
-        follow_dropped();
-        if (watchdog_fired()) {
-            bPlayError = 1;
-            bRunning = 0;
-        } else if (bRunning && EntryBusy(PlayEntry())) {
-            feed();
-        }
+        if (pass())
+            dwIdlePasses = 0;
+        else
+            wait_for_work();
     }
+    plat::fine_timer_end();
     end_thread();
     PlaybackGone();
     return 0;
