@@ -52,6 +52,9 @@ void sleep_ms(uint32_t ms);
 // (timeBeginPeriod on Win32; POSIX waits are fine already). They nest.
 void fine_timer_begin();
 void fine_timer_end();
+// Processor time the calling thread has used, user and system, in
+// microseconds (for measurements).
+uint64_t thread_cpu_us();
 
 // Operating-system version for the start-up log line. platform_name is
 // "Win95", "WinNT", "Win??" on Windows, "Linux" on Linux.

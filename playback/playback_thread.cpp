@@ -300,10 +300,11 @@ void end_thread()
 }
 
 // ---- waiting for work ---------------------------------------------------------
-// The board tells nobody when it is done. A pass that found nothing to do
-// waits until the board's oldest queued frame is due at the pace the board
-// keeps; past that it looks again after a yield, then after 1, 2, 4 ... ms,
-// never longer than a frame's time.
+// The board tells nobody when it is done. A pass that fed the board without
+// reading, or found nothing to do, waits until the board's oldest queued
+// frame is due at the pace the board keeps; an idle pass past that looks
+// again after a yield, then after 1, 2, 4 ... ms, never longer than a
+// frame's time. A pass that read goes on at once: the reader may have more.
 
 uint32_t dwIdlePasses = 0;   // in a row
 uint32_t dwPaceTick = 0;     // the pace's window: its start,
@@ -313,45 +314,74 @@ uint32_t dwFrameMicros = 0;  // and the board's time per frame (0: not known)
 void start_pace()
 {
     dwIdlePasses = 0;
-    dwPaceTick = plat::tick_count();
+    dwPaceTick = dwLastFrameTick.load();
     dwPaceFrames = dwFramesRetired;
     dwFrameMicros = 0;
 }
 
-void measure_pace(uint32_t now)
+// Measured between two retirements, so that the pace is that of the board's
+// frames, not of the thread's looks.
+void measure_pace()
 {
-    const uint32_t elapsed = now - dwPaceTick;
+    const uint32_t last = dwLastFrameTick.load();
+    const uint32_t elapsed = last - dwPaceTick;
     if (elapsed < pace_window_ms)
         return;
     const uint32_t frames = dwFramesRetired - dwPaceFrames;
-    const uint32_t micros = frames == 0 ? 0 : static_cast<uint32_t>(uint64_t{elapsed} * 1000 / frames);
+    uint32_t micros = frames == 0 ? 0 : static_cast<uint32_t>(uint64_t{elapsed} * 1000 / frames);
+    // A window that held a pause or a stall says nothing of the pace.
+    if (micros > 2 * dwFrameTime)
+        micros = 0;
     // Smoothed, so that a window with a frame more or less does not wake early.
     dwFrameMicros = dwFrameMicros == 0 || micros == 0 ? micros : (3 * dwFrameMicros + micros) / 4;
-    dwPaceTick = now;
+    dwPaceTick = last;
     dwPaceFrames = dwFramesRetired;
 }
 
-uint32_t idle_wait_ms(uint32_t now)
+// Until the board's oldest queued frame is due at its pace; 0 while the pace
+// is not known or faster than a millisecond a frame, or the frame is due.
+uint32_t due_wait_ms(uint32_t now, uint32_t frame_ms)
 {
-    const uint32_t frame_ms = std::max<uint32_t>(dwFrameTime / 1000, 1);
-    if (dwIdlePasses == 0 && dwFramesQueued > 0 && dwFrameMicros >= 1000) {
-        const uint32_t due = dwLastFrameTick.load() + (dwFrameMicros + 999) / 1000;
-        if (static_cast<int32_t>(due - now) > 0)
-            return std::min(due - now, frame_ms);
-    }
-    if (dwIdlePasses == 0)
+    if (dwFramesQueued == 0 || dwFrameMicros < 1000)
         return 0;
+    // A millisecond late rather than early: the last retirement was seen up
+    // to a millisecond after the board's frame ended.
+    const uint32_t due = dwLastFrameTick.load() + (dwFrameMicros + 999) / 1000 + 1;
+    return static_cast<int32_t>(due - now) > 0 ? std::min(due - now, frame_ms) : 0;
+}
+
+uint32_t idle_wait_ms(uint32_t now, uint32_t frame_ms)
+{
+    if (dwIdlePasses == 0)
+        return due_wait_ms(now, frame_ms);
     return std::min(1u << std::min(dwIdlePasses - 1, longest_backoff_shift), frame_ms);
 }
 
+void wait_ms(uint32_t ms)
+{
+    dwIdleWaitMs.fetch_add(ms, std::memory_order_relaxed);
+    plat::sleep_ms(ms);
+}
+
+// The pass found nothing to do.
 void wait_for_work()
 {
     const uint32_t now = plat::tick_count();
-    measure_pace(now);
-    const uint32_t ms = idle_wait_ms(now);
+    measure_pace();
+    const uint32_t ms = idle_wait_ms(now, std::max<uint32_t>(dwFrameTime / 1000, 1));
     ++dwIdlePasses;
-    dwIdleWaitMs.fetch_add(ms, std::memory_order_relaxed);
-    plat::sleep_ms(ms);
+    wait_ms(ms);
+}
+
+// The pass gave the board what there was, and the reader had no room: no
+// more comes before the board's next frame.
+void wait_for_next_frame()
+{
+    dwIdlePasses = 0;
+    const uint32_t now = plat::tick_count();
+    measure_pace();
+    if (const uint32_t ms = due_wait_ms(now, std::max<uint32_t>(dwFrameTime / 1000, 1)))
+        wait_ms(ms);
 }
 
 bool watchdog_fired()
@@ -359,23 +389,26 @@ bool watchdog_fired()
     return plat::tick_count() - dwLastFrameTick.load() > timeout_ms(timeout::play_watchdog);
 }
 
-// True when it read or queued something.
-bool feed()
+// What a pass did: nothing; retired or queued, but read nothing; read.
+enum class pass_result { idle, fed, read };
+
+pass_result feed()
 {
     const uint32_t read = ReadAviStep();
     if (bPlayError)
-        return true;
+        return pass_result::read;
     uint32_t queued = 0;
     while (bRunning && QueueAudioBH_AVI() != 0)
         ++queued;
     while (bRunning && QueueVideo() != 0)
         ++queued;
-    return read != 0 || queued != 0;
+    if (read != 0)
+        return pass_result::read;
+    return queued != 0 ? pass_result::fed : pass_result::idle;
 }
 
-// One pass; false when nothing came back from the board and nothing was
-// read or queued.
-bool pass()
+// One pass; a reader that read may read again at once.
+pass_result pass()
 {
     const uint32_t before = dwFramesQueued + dwAudioQueued;
     RetireAudio();
@@ -385,11 +418,12 @@ bool pass()
     if (watchdog_fired()) {
         bPlayError = 1;
         bRunning = 0;
-        return true;
+        return pass_result::read;
     }
     if (!bRunning || !EntryBusy(PlayEntry()))
-        return true;
-    return feed() || retired;
+        return pass_result::read;
+    const pass_result fed = feed();
+    return fed == pass_result::idle && retired ? pass_result::fed : fed;
 }
 
 } // namespace
@@ -418,10 +452,17 @@ uint32_t PlaybackThread(void* arg)
         PlaybackSafePoint();
         if (!bRunning)
             break;
-        if (pass())
+        switch (pass()) {
+        case pass_result::read:
             dwIdlePasses = 0;
-        else
+            break;
+        case pass_result::fed:
+            wait_for_next_frame();
+            break;
+        case pass_result::idle:
             wait_for_work();
+            break;
+        }
     }
     plat::fine_timer_end();
     end_thread();

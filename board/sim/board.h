@@ -28,7 +28,7 @@ public:
 
     std::mutex mutex;
     std::vector<std::thread> retired;
-    board_lock lock() { return {mutex, retired}; }
+    board_lock lock() { return {mutex, retired, count}; }
 
     settings config;
     fault_table faults;

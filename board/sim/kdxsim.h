@@ -44,6 +44,8 @@ struct kdxsim_counters {
     uint32_t frames_dropped;        // encoder frames not delivered (no buffer, KDXSIM_DROP_EVERY, too large)
     uint64_t audio_bytes_captured;
     uint32_t audio_overruns;        // times captured audio was lost for want of a buffer
+    uint32_t worker_steps;          // steps of the board's own stream threads (each a wake)
+    uint64_t worker_cpu_us;         // the processor time those threads used
 };
 void kdxsim_get_counters(kdxsim_counters* out);
 
