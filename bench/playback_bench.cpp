@@ -175,8 +175,8 @@ void real_time(const fs::path& dir)
     check(zkAVIPlay_Prepare(0) == 1, "Prepare");
     std::map<std::string, uint64_t> before, during;
     sample_switches(before);
-    kdxsim_counters board_before{};
-    kdxsim_get_counters(&board_before);
+    kdxsim_thread_use board_before{};
+    kdxsim_get_thread_use(&board_before);
     std::clock_t sampling = 0; // the CPU the sampling itself takes
     const std::clock_t cpu_start = std::clock();
     check(zkAVIPlay_Play(0) == 1, "Play");
@@ -192,13 +192,15 @@ void real_time(const fs::path& dir)
     zkAVIPlay_Unprepare(0);
     kdxsim_counters c{};
     kdxsim_get_counters(&c);
+    kdxsim_thread_use board_after{};
+    kdxsim_get_thread_use(&board_after);
     detach();
     const double played = static_cast<double>(pal_clip_frames) * pal_clips / 25.0;
     // The sampling thread's own switches (five a second) are left out; the
     // board's stream threads count their steps and their processor time.
     const double wakes = (double(total(during) - total(before)) - played * 5) / played;
-    const double board_wakes = double(c.worker_steps - board_before.worker_steps) / played;
-    const double board_cpu = double(c.worker_cpu_us - board_before.worker_cpu_us) / 1e6;
+    const double board_wakes = double(board_after.steps - board_before.steps) / played;
+    const double board_cpu = double(board_after.cpu_us - board_before.cpu_us) / 1e6;
     char ours[64], peer[64];
     std::snprintf(ours, sizeof ours, "%.3f %% CPU", (cpu - board_cpu) / played * 100.0);
     std::snprintf(peer, sizeof peer, "%.0f wakes/s", wakes - board_wakes);

@@ -44,10 +44,16 @@ struct kdxsim_counters {
     uint32_t frames_dropped;        // encoder frames not delivered (no buffer, KDXSIM_DROP_EVERY, too large)
     uint64_t audio_bytes_captured;
     uint32_t audio_overruns;        // times captured audio was lost for want of a buffer
-    uint32_t worker_steps;          // steps of the board's own stream threads (each a wake)
-    uint64_t worker_cpu_us;         // the processor time those threads used
 };
 void kdxsim_get_counters(kdxsim_counters* out);
+
+// What the board's own stream threads cost the host since the last reset
+// (a record of its own, so that kdxsim_counters keeps its size for hosts).
+struct kdxsim_thread_use {
+    uint32_t steps;   // each a wake
+    uint64_t cpu_us;  // the processor time the threads used
+};
+void kdxsim_get_thread_use(kdxsim_thread_use* out);
 
 // What the host holds on the board now: units open and memory registered.
 struct kdxsim_held {

@@ -18,8 +18,8 @@ void stream_worker::start(board_lock lock, step_fn step)
             sim_clock::time_point next = step(held, token);
             // What the thread used since its last step: the wake too.
             const uint64_t now_used = plat::thread_cpu_us();
-            ++lock.count.worker_steps;
-            lock.count.worker_cpu_us += now_used - used;
+            ++lock.use.steps;
+            lock.use.cpu_us += now_used - used;
             used = now_used;
             if (!token.current())
                 break;

@@ -31,7 +31,7 @@ private:
 struct board_lock {
     std::mutex& mutex;
     std::vector<std::thread>& retired;  // joined by the caller once the lock is free
-    kdxsim_counters& count;             // the steps are counted, under the lock
+    kdxsim_thread_use& use;             // the steps are counted, under the lock
 };
 
 class stream_worker {
