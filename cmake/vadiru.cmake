@@ -49,19 +49,35 @@ endif()
 # the standard and GoogleTest headers are parsed once a target, not once a
 # file: about half the compile time of a tree. One unit a target (not
 # batches) keeps the rule simple and stable as files come and go: no two
-# sources of a target define the same file-local name. The targets below
-# break it and build file by file.
+# sources of a target define the same file-local name, nor shadow another's.
+# The sources below break it (each names the other source it meets) and
+# compile alone.
 if(VADIRU_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vadiru_unity_exceptions)
 endif()
+function(vadiru_unity_alone target)
+  if(TARGET ${target})
+    list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
 function(vadiru_unity_exceptions)
-  foreach(target vadiru_platform vadiru_frame vadiru_playback vadiru_exports vadiru_tools media_tests pictures_overlay_test)
+  vadiru_unity_alone(vadiru_platform platform/posix/profile.cpp)        # open() of named_mutex.cpp
+  vadiru_unity_alone(vadiru_frame frame/gate.cpp)                       # its anonymous types in a header's class
+  vadiru_unity_alone(vadiru_exports exports/session.cpp)                # mark_session_open() of cap_session.cpp
+  # Many sources of these two share file-local names (each command its
+  # usage, the engine's steps their helpers): file by file.
+  foreach(target vadiru_playback vadiru_tools)
     if(TARGET ${target})
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()
   endforeach()
+  vadiru_unity_alone(media_tests tests/media/file_info_test.cpp         # shadow bytes
+                     tests/media/reconcile_test.cpp
+                     tests/media/wav_reader_test.cpp)                   # Defect of avi_reader_test.cpp
+  vadiru_unity_alone(pictures_overlay_test tests/pictures/frame_number.cpp) # shadows overlay_video_test.cpp
 endfunction()
 
 # Warnings are errors in the project's own code (not in GoogleTest).
