@@ -1,4 +1,5 @@
 # make demo   installs what the demo needs, builds the vadiru command, runs it on clips it makes
+#             (playing into a window beside the information window when a display answers)
 # make test   installs, builds every target, runs every test (Linux, ASan/UBSan, ThreadSanitizer,
 #             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20) in the ASan tree;
 #             each tree's tests run while the next tree builds (scripts/test-all.sh)
@@ -9,7 +10,7 @@
 # make package         the Debian package of it (build/linux/vadiru_VERSION_amd64.deb)
 # make package-win32   the Windows folder build/win32/vaDiru-win32 and its zip
 # make bench  times AddFile, and Prepare with Unprepare, against ffprobe; playback against dd and ffmpeg;
-#             capture's writes against dd
+#             capture's writes against dd; the playback's CPU with and without the windows
 
 JOBS   ?= $(shell nproc)
 # Most tests sleep on the board's pace or on another process: four run on
@@ -130,6 +131,8 @@ bench:
 	@$(LINUX)/bin/playback_bench $(LINUX)/bench-data
 	@$(LINUX)/bin/position_bench $(LINUX)/bench-data
 	@$(LINUX)/bin/capture_bench $(LINUX)/bench-data
+	@if [ -n "$$DISPLAY" ]; then $(LINUX)/bin/window_bench $(LINUX)/bench-data; \
+	else xvfb-run -a $(LINUX)/bin/window_bench $(LINUX)/bench-data; fi
 
 # Only what the Linux demo needs is installed and built; one line per step.
 demo:

@@ -72,10 +72,11 @@ build_with_pkg_config() {
 # No installed file points back into the build tree.
 check_installed_linux() {
   local prefix=$1 f
-  for f in include/vadiru.h lib/libvaDiru.so lib/libvaDiru.so.2 lib/libKDXDRV32.so lib/libKDXOVL32.so bin/vadiru \
-    lib/pkgconfig/vadiru.pc lib/cmake/vaDiru/vaDiruConfig.cmake; do
+  for f in include/vadiru.h include/kdxsim.h lib/libvaDiru.so lib/libvaDiru.so.2 lib/libKDXDRV32.so lib/libKDXOVL32.so \
+    bin/vadiru lib/pkgconfig/vadiru.pc lib/cmake/vaDiru/vaDiruConfig.cmake; do
     [ -e "$prefix/$f" ] || fail "installed $f is missing"
   done
+  readelf -d "$prefix/bin/vadiru" | grep 'NEEDED.*\[libvaDiru\.so\.2\]' >/dev/null || fail "vadiru does not link libvaDiru.so.2"
   readelf -d "$prefix/lib/libvaDiru.so.2" | grep -q 'SONAME.*\[libvaDiru\.so\.2\]' || fail "libvaDiru.so has no versioned soname"
   for f in "$prefix"/lib/lib*.so* "$prefix/bin/vadiru"; do
     if readelf -d "$f" | grep -E 'RPATH|RUNPATH' | grep -v '\$ORIGIN' | grep -q .; then
@@ -85,6 +86,58 @@ check_installed_linux() {
   if grep -rlF "$linux" "$prefix/lib/pkgconfig" "$prefix/lib/cmake"; then
     fail "package files name the build tree"
   fi
+}
+
+# Files of the tool that may not build against the installed package yet,
+# each with a stand-in: play_window.cpp while it includes the library's
+# internal headers (its stand-in takes neither --window nor --info).
+play_window_stand_in() {
+  printf '%s\n' '#include "tools/play_window.h"' 'bool take_window_option(const std::string&) { return false; }' \
+    'bool open_play_window() { return true; }' 'void stop_when_window_closed() {}' 'void close_play_window() {}'
+}
+
+# Includes beyond the public header, the simulator's and the files of the
+# tool and the clip maker.
+internal_includes() {
+  grep -HnE '^#include "' "$@" | grep -vE '#include "(tools/|clipmaker/|vadiru\.h"|kdxsim\.h")' || true
+}
+
+# vadiru built from its own sources and the clip maker's, copied alone out
+# of the source tree, against the installed headers and libraries: any
+# other header of the tree would be missing.
+build_tool() {
+  local src=$scratch/tool-src out=$scratch/tool-build f found
+  rm -rf "$src" "$out" && mkdir -p "$src" "$out"
+  cp -r "$examples/../tools" "$examples/../clipmaker" "$src/"
+  if [ -n "$(internal_includes "$src/tools/play_window.cpp")" ]; then
+    echo "   tools/play_window.cpp includes internal headers: built with a stand-in, without --window and --info"
+    play_window_stand_in >"$src/tools/play_window.cpp"
+  fi
+  found=$(internal_includes "$src"/tools/*.cpp "$src"/tools/*.h "$src"/tools/terminal/*.cpp "$src"/clipmaker/*)
+  [ -z "$found" ] || fail "the tool includes internal headers: $found"
+  local cflags=(-std=c++20 -Wall -Wextra -Werror -DVADIRU_VERSION='"hosts"' -I"$src" $(pkg-config --cflags vadiru))
+  local objects=()
+  for f in "$src"/tools/*.cpp "$src"/tools/terminal/posix.cpp "$src"/clipmaker/*.cpp; do
+    objects+=("$out/$(basename "$(dirname "$f")")-$(basename "$f" .cpp).o")
+    c++ "${cflags[@]}" -c "$f" -o "${objects[-1]}" &
+    [ $((${#objects[@]} % 4)) != 0 ] || wait
+  done
+  wait
+  for f in "${objects[@]}"; do [ -f "$f" ] || fail "the tool's $(basename "$f" .o) did not compile"; done
+  c++ "${objects[@]}" $(pkg-config --libs vadiru) -lKDXDRV32 -Wl,-rpath,"$(pkg-config --variable=libdir vadiru)" \
+    -o "$out/vadiru"
+  readelf -d "$out/vadiru" | grep 'NEEDED.*\[libvaDiru\.so\.2\]' >/dev/null || fail "the tool built here does not link libvaDiru.so.2"
+}
+
+# That tool on a clip it makes itself: each command once.
+run_tool() {
+  local vadiru=$scratch/tool-build/vadiru
+  expect 0 "wrote $scratch/t.avi" "$vadiru" mkclip "$scratch/t.avi" --frames 20 --size 160x120
+  expect 0 "frames           20" "$vadiru" info "$scratch/t.avi"
+  expect 0 "2 clips: 40 frames shown, 0 dropped" "$vadiru" play --speed max "$scratch/t.avi" "$scratch/t.avi"
+  expect 0 "settings in force ($VADIRU_PROFILE_DIR/Kadex.ini" "$vadiru" config
+  rm -rf "$scratch/tc" && mkdir "$scratch/tc"
+  expect 0 "the frame or byte limit was reached: 1 files, 10 frames" "$vadiru" capture --dir "$scratch/tc" --frames 10 --speed max
 }
 
 linux_prefix() {
@@ -110,6 +163,10 @@ linux_prefix() {
   cmake -S "$scratch/three" -B "$scratch/three/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
   cmake --build "$scratch/three/build" >/dev/null
   expect 0 "event 32: list end" "$scratch/three/build/play" "$scratch/a.avi"
+
+  step "vadiru built from its sources against the prefix alone"
+  PKG_CONFIG_PATH=$prefix/lib/pkgconfig build_tool
+  run_tool
 
   step "the Python example"
   expect 0 "event 32: list end" python3 "$examples/play.py" --library "$prefix/lib/libvaDiru.so.2" "$scratch/a.avi" "$scratch/b.avi"
@@ -151,6 +208,7 @@ win32_folder() {
     fail "the Windows folder holds $(cd "$folder" && ls | xargs), wanted $want"
   [ -z "$(cd "$folder" && ls | tr '[:upper:]' '[:lower:]' | sort | uniq -d)" ] || fail "names that differ only by case"
   [ "$(i686-w64-mingw32-dlltool -I "$folder/libvaDiru.dll.a")" = vaDiru.dll ] || fail "the import library is not vaDiru.dll's"
+  i686-w64-mingw32-objdump -p "$folder/vadiru.exe" | grep 'DLL Name: vaDiru.dll' >/dev/null || fail "vadiru.exe does not link vaDiru.dll"
   [ -f "$win32/vaDiru-win32.zip" ] || fail "no vaDiru-win32.zip"
 
   mkdir -p "$dir" && cp "$folder"/* "$dir"
@@ -168,6 +226,9 @@ win32_folder() {
   rm -rf "$scratch/d1" "$scratch/d2" && mkdir "$scratch/d1" "$scratch/d2"
   expect_capture "${wine[@]}" "$dir/capture.exe" "Z:$scratch/d1" "Z:$scratch/d2" 60
   rm -rf "$scratch/d1"/* && expect_capture "${wine[@]}" "$dir/host.exe" "Z:$scratch/d1" "Z:$scratch/d2" "Z:$scratch/a.avi"
+  # The command of the folder runs on the folder's DLLs alone.
+  expect 0 "2 clips: 40 frames shown, 0 dropped" "${wine[@]}" "$dir/vadiru.exe" play --speed max --quiet \
+    "Z:$scratch/a.avi" "Z:$scratch/b.avi"
 }
 
 linux_prefix

@@ -4,6 +4,8 @@
 #include "frame/settings_table.h"
 #include "platform/platform.h"
 
+#include <string_view>
+
 Settings settings = {};
 
 namespace {
@@ -49,11 +51,29 @@ bool in_range(const SettingRow& row, uint32_t value)
     return value >= row.min && value <= row.max;
 }
 
+VadiruSetting as_read[std::size(rows)] = {};
+// What the file held of each key attach replaced and wrote back.
+char found_text[std::size(rows)][32] = {};
+
+// Only on a replacement, which is rare: whether the key was there at all.
+void note_replaced(const SettingRow& row)
+{
+    const size_t i = static_cast<size_t>(&row - rows);
+    const char* absent = "\x01";
+    plat::profile_get_string(ini_file, ini_section, row.key, absent, found_text[i], sizeof found_text[i]);
+    const bool missing = std::string_view(found_text[i]) == absent;
+    if (missing)
+        found_text[i][0] = '\0';
+    as_read[i].dwFound = missing ? VADIRU_SETTING_MISSING : VADIRU_SETTING_OUTSIDE;
+}
+
 void replace(const SettingRow& row, uint32_t* value)
 {
     *value = row.replacement;
-    if (row.write_back)
-        plat::profile_write_string(ini_file, ini_section, row.key, row.write_back); // a failure is ignored
+    if (!row.write_back)
+        return;
+    note_replaced(row);
+    plat::profile_write_string(ini_file, ini_section, row.key, row.write_back); // a failure is ignored
 }
 
 // The value in force for one key; writes the replacement back when needed.
@@ -87,6 +107,11 @@ std::span<const SettingRow> SettingRows()
     return rows;
 }
 
+std::span<const VadiruSetting> SettingsAsRead()
+{
+    return as_read;
+}
+
 uint32_t SettingValue(const SettingRow& row)
 {
     return std::visit([](auto member) { return static_cast<uint32_t>(settings.*member); }, row.field);
@@ -94,7 +119,10 @@ uint32_t SettingValue(const SettingRow& row)
 
 void ReadSettings()
 {
-    for (const SettingRow& row : rows) {
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const SettingRow& row = rows[i];
+        found_text[i][0] = '\0';
+        as_read[i] = {row.key, row.unit, row.shift, row.is_signed ? 1u : 0u, 0, VADIRU_SETTING_KEPT, found_text[i]};
         store(row, read_row(row));
         if (row.rule == setting_rule::absent_is_zero && settings.UseVXD)
             VxdOpen();
@@ -103,4 +131,6 @@ void ReadSettings()
     // CloseFiles takes effect.
     if (settings.UnbufferedRead)
         settings.CloseFiles = 1;
+    for (size_t i = 0; i < std::size(rows); ++i)
+        as_read[i].dwValue = SettingValue(rows[i]);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/settings.h"
+#include "vadiru.h"
 
 #include <cstdint>
 #include <span>
@@ -31,3 +32,7 @@ struct SettingRow {
 std::span<const SettingRow> SettingRows();
 // The value in force (a signed one as its two's complement).
 uint32_t SettingValue(const SettingRow& row);
+
+// Every row as attach read it, for vadiru_GetConfig: the value in force and
+// whether attach wrote a replacement. Written at attach, read-only after.
+std::span<const VadiruSetting> SettingsAsRead();

@@ -638,6 +638,77 @@ VADIRU_API uint32_t VADIRU_CALL zkAVICap_GetCaptureResult(uint32_t caller, CapRe
  * per notification. Errors: 350, 352, 452 (null callback). */
 VADIRU_API uint32_t VADIRU_CALL zkAVICap_SetCallback(uint32_t caller, VadiruCapCallback callback, uint32_t user);
 
+/* ---- the library's own view (vadiru_*) -------------------------------------
+ * Functions of this library alone, for hosts that show more than the records
+ * above carry (the `vadiru` command's progress line and its `config`). The
+ * board's own software has nothing like them: a host that must also run with
+ * other libraries of this API leaves them out. They take no part in, and
+ * change nothing of, the records above. */
+
+/** What the information window shows of a playback (vadiru_GetPlayView).
+ * Values the engine counts while it plays are a recent value of each, not a
+ * set taken at one instant. Dropped frames are in PlayStatus. */
+typedef struct VadiruPlayView {
+    uint32_t dwSize;             /**< set by the host to sizeof(VadiruPlayView) */
+    uint32_t bRunning;           /**< playback runs (also while paused) */
+    uint32_t bPaused;            /**< playback is paused */
+    uint32_t dwFrameTime;        /**< microseconds per frame of the prepared list; 0 when none is prepared */
+    uint32_t dwSoundBytesPerSec; /**< bytes per second of the list's sound; 0 when it plays without sound */
+    uint32_t dwAviCacheSize;     /**< bytes of the AVI cache; 0 when none is prepared */
+    uint32_t dwAviCacheFill;     /**< bytes of it that hold video not yet played */
+    uint32_t dwWavCacheSize;     /**< bytes of the WAV cache; 0 when no clip has a WAV file */
+    uint32_t dwWavCacheFill;     /**< bytes of it that hold sound not yet played */
+    uint32_t dwReadingClip;      /**< index of the clip whose video is being read; dwEntries once all is read */
+    uint32_t dwLastReadRate;     /**< KB/s of the last read (measured while the information window shows) */
+    uint32_t dwAvgReadRate;      /**< KB/s over the last 5 to 10 s of reading (the same) */
+} VadiruPlayView;
+
+/** Fills *view (view->dwSize must be sizeof(VadiruPlayView)). Takes the gate
+ * like the other calls; while playback runs it answers at once. Errors: 300,
+ * 404 (view not writable), 405 (dwSize), 10002. Any thread. */
+VADIRU_API uint32_t VADIRU_CALL vadiru_GetPlayView(uint32_t caller, VadiruPlayView* view);
+
+/** Shows the information window at every Prepare of this process whatever
+ * the setting InfoBox says (show nonzero), or leaves it to InfoBox again (0);
+ * the settings file is not touched. Needs no Init; returns 1. Any thread. */
+VADIRU_API uint32_t VADIRU_CALL vadiru_ForceInfoWindow(uint32_t show);
+
+#define VADIRU_SETTING_KEPT 0u    /**< VadiruSetting.dwFound: the file's value is in force */
+#define VADIRU_SETTING_MISSING 1u /**< the key was missing: the replacement was written into the file */
+#define VADIRU_SETTING_OUTSIDE 2u /**< the value was outside what the key accepts: the replacement was written */
+
+/** One key of section "vaDiru" of the settings file "Kadex.ini", as this
+ * process's attach read it. The texts stay valid while the library is loaded. */
+typedef struct VadiruSetting {
+    const char* pszKey;   /**< the key */
+    const char* pszUnit;  /**< what the value counts, for people: "MB", "KB", "flag", "thread priority", ... */
+    uint32_t dwShift;     /**< 20 (MB) or 10 (KB): the file holds dwValue >> dwShift; else 0 */
+    uint32_t bSigned;     /**< dwValue is signed (two's complement) */
+    uint32_t dwValue;     /**< the value in force (bytes for MB and KB keys) */
+    uint32_t dwFound;     /**< VADIRU_SETTING_KEPT, _MISSING or _OUTSIDE */
+    const char* pszFound; /**< with VADIRU_SETTING_OUTSIDE the text the file held; else "" */
+} VadiruSetting;
+
+/** Room for a path in VadiruConfig, terminating zero included. */
+#define VADIRU_CONFIG_PATH_CHARS 1024u
+
+/** Where the configuration lives and what attach made of it (vadiru_GetConfig). */
+typedef struct VadiruConfig {
+    uint32_t dwSize;                 /**< set by the host to sizeof(VadiruConfig) */
+    uint32_t dwAttachStatus;         /**< 0: attached; else the step of attach that failed (Init then fails with 4) */
+    uint32_t bMemoryDriver;          /**< the memory driver is open (UseVXD); else memory is virtual memory */
+    uint32_t dwSettings;             /**< entries of pSettings */
+    const VadiruSetting* pSettings;  /**< every key, in the order attach reads them; valid while loaded */
+    char szProfileDir[VADIRU_CONFIG_PATH_CHARS];  /**< the folder of the settings file and the logs */
+    char szSettingsFile[VADIRU_CONFIG_PATH_CHARS]; /**< the settings file's full name */
+} VadiruConfig;
+
+/** Fills *config (config->dwSize must be sizeof(VadiruConfig)). Needs no
+ * Init and no gate, and answers also when attach failed. Errors: 404 (config
+ * not writable), 405 (dwSize), 10000 (a path longer than the record holds).
+ * Any thread. */
+VADIRU_API uint32_t VADIRU_CALL vadiru_GetConfig(VadiruConfig* config);
+
 #ifdef __cplusplus
 }
 #endif

@@ -63,10 +63,6 @@ bool query_os_version(os_version& out);
 // $VADIRU_DEBUG_OUT is 1).
 void debug_output(const char* text);
 
-// True when the standard output goes to a terminal (a progress line may
-// then be redrawn in place).
-bool stdout_is_terminal();
-
 // Probes that never fault.
 bool is_readable(const void* p, size_t size);
 bool is_writable(void* p, size_t size);

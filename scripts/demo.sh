@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The demo `make demo` runs: scripts/demo.sh BUILD_DIR. It builds the vadiru
 # command there (no tests), makes clips, plays them through the simulated
-# board, captures into two directories and plays what it captured. One line
+# board, captures into two directories and plays what it captured. With a
+# display (DISPLAY set and answering) the plays show the video in a window
+# beside the information window; without one they play all the same. One line
 # per step; every command's own output goes to BUILD_DIR/demo.log, the
 # build's to BUILD_DIR/build.log. Its configuration, logs and files stay in
 # BUILD_DIR/demo, so the user's own profile directory is left alone.
@@ -33,6 +35,31 @@ vadiru() {
   [ -z "$pick" ] || { grep -E "$pick" "$work/out" | tail -n 1 | sed 's/^ */      /'; }
 }
 
+# Plays with the video in a window when a display answers (the command itself
+# finds out), else without; says which once.
+window=(--window --info)
+[ -n "${DISPLAY:-}" ] || window=()
+told=0
+play() {
+  local pick=$1; shift
+  if [ "${#window[@]}" -gt 0 ]; then
+    echo "\$ vadiru play ${window[*]} $*" >>"$log"
+    if "$build/bin/vadiru" play "${window[@]}" "$@" >"$work/out" 2>&1; then
+      cat "$work/out" >>"$log"
+      [ "$told" -eq 1 ] || echo "      the video plays in a window on $DISPLAY, beside the information window"
+      told=1
+      grep -E "$pick" "$work/out" | tail -n 1 | sed 's/^ */      /'
+      return
+    fi
+    cat "$work/out" >>"$log"
+    grep -q "needs a display" "$work/out" || { echo "      failed: vadiru play ${window[*]} $* (see $log)"; exit 1; }
+    window=()
+  fi
+  [ "$told" -eq 1 ] || echo "      no display answers${DISPLAY:+ at $DISPLAY}: playing without a window"
+  told=1
+  vadiru "$pick" play "$@"
+}
+
 say "building vadiru in $build (log: $build/build.log)"
 if ! { cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADIRU_TESTS=OFF &&
        cmake --build "$build" -j "$(nproc)" --target vadiru; } >"$build/build.log" 2>&1; then
@@ -54,7 +81,7 @@ clip1.avi
 clip2.avi wav=clip2.wav
 clip3.avi start=10 end=34
 LIST
-vadiru "frames shown" play --speed "$speed" --trace "$work/trace" --list "$work/list.txt"
+play "frames shown" --speed "$speed" --trace "$work/trace" --list "$work/list.txt"
 # The first directory keeps all but 22 MB of its disk free, so that it is full
 # after a file or two (the library moves on at 20 MB above a reserve) and the
 # second one takes the rest. A reserve holds at most 4095 MB: on a disk with
@@ -72,5 +99,5 @@ ones=$(ls "$work"/capture1/Cap_*.avi 2>/dev/null | wc -l) twos=$(ls "$work"/capt
 echo "      capture1 holds $ones files, capture2 $twos"
 say "playing the captured files back to back"
 mapfile -t captured < <(ls "$work"/capture1/Cap_*.avi "$work"/capture2/Cap_*.avi 2>/dev/null)
-vadiru "frames shown" play --speed "$speed" "${captured[@]}"
+play "frames shown" --speed "$speed" "${captured[@]}"
 echo "vaDiru demo: made 3 clips, played them through the simulated board, captured $((ones + twos)) files into two directories and played them; everything is in $work (commands' output: $log, trace: $work/trace)"

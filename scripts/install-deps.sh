@@ -6,7 +6,7 @@ set -euo pipefail
 
 mode=${1:-all}
 if [ "$mode" = demo ]; then
-  packages=(cmake make g++ pkg-config libjpeg62-turbo-dev)
+  packages=(cmake make g++ pkg-config libjpeg62-turbo-dev libxcb1-dev)
   log=${2:-/dev/null}
 else
   packages=(

@@ -1,7 +1,5 @@
 #include "tools/avi_repair.h"
 
-#include "capture/avi_layout.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,6 +18,29 @@ uint32_t u32(const uint8_t* p)
 uint16_t u16be(const uint8_t* p)
 {
     return uint16_t(p[0] << 8 | p[1]);
+}
+
+// Little-endian fields written in place, and a chunk's id.
+void put_le(uint8_t* at, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}
+
+void put_u32(uint8_t* at, uint32_t value)
+{
+    put_le(at, value, 4);
+}
+
+void put_u16(uint8_t* at, uint16_t value)
+{
+    put_le(at, value, 2);
+}
+
+constexpr uint32_t fourcc(const char (&id)[5])
+{
+    return uint32_t(uint8_t(id[0])) | uint32_t(uint8_t(id[1])) << 8 | uint32_t(uint8_t(id[2])) << 16 |
+           uint32_t(uint8_t(id[3])) << 24;
 }
 
 struct kept_chunk {
@@ -51,7 +72,7 @@ scan walk(std::ifstream& f, uint64_t size, repair_result* r)
     while (pos + 8 <= size && f.seekg(std::streamoff(pos)) && f.read(reinterpret_cast<char*>(head), 8)) {
         const uint32_t id = u32(head), length = u32(head + 4);
         const uint64_t end = pos + 8 + length + (length & 1);
-        const bool known = is_video(id) || is_sound(id) || id == FourCC("JUNK");
+        const bool known = is_video(id) || is_sound(id) || id == fourcc("JUNK");
         if (!known || end > size)
             break;
         if (is_video(id) || is_sound(id))
@@ -145,48 +166,48 @@ void fill_header(uint8_t* h, bool audio, const scan& s, const repair_result& r, 
 {
     const uint32_t video_buffer = suggested(s.largest_frame);
     const uint32_t per_second = uint32_t(1e6 / r.micro_sec_per_frame + 0.5);
-    PutU32(h + 4, idx1_pos + 8 + index_bytes - 8);
-    PutU32(h + 16, audio ? 308 : 200);
-    PutU32(h + 32, r.micro_sec_per_frame);
-    PutU32(h + 36, s.largest_frame * per_second);
-    PutU32(h + 44, audio ? 0x10110 : 0x10010);
-    PutU32(h + 48, r.frames);
-    PutU32(h + 56, audio ? 2 : 1);
-    PutU32(h + 60, audio ? 0 : video_buffer);
-    PutU32(h + 64, r.width);
-    PutU32(h + 68, r.height);
-    PutU32(h + 92, 124);
-    PutU32(h + 108, FourCC("vids"));
-    PutU32(h + 112, FourCC("MJPG"));
-    PutU32(h + 128, r.micro_sec_per_frame);
-    PutU32(h + 132, 1000000);
-    PutU32(h + 140, r.frames);
-    PutU32(h + 144, video_buffer);
-    PutU32(h + 148, 0xFFFFFFFF);
-    PutU32(h + 180, 40);
-    PutU32(h + 184, r.width);
-    PutU32(h + 188, r.height);
-    PutU16(h + 192, 1);
-    PutU16(h + 194, 24);
-    PutU32(h + 196, FourCC("MJPG"));
-    PutU32(h + 200, video_buffer);
+    put_u32(h + 4, idx1_pos + 8 + index_bytes - 8);
+    put_u32(h + 16, audio ? 308 : 200);
+    put_u32(h + 32, r.micro_sec_per_frame);
+    put_u32(h + 36, s.largest_frame * per_second);
+    put_u32(h + 44, audio ? 0x10110 : 0x10010);
+    put_u32(h + 48, r.frames);
+    put_u32(h + 56, audio ? 2 : 1);
+    put_u32(h + 60, audio ? 0 : video_buffer);
+    put_u32(h + 64, r.width);
+    put_u32(h + 68, r.height);
+    put_u32(h + 92, 124);
+    put_u32(h + 108, fourcc("vids"));
+    put_u32(h + 112, fourcc("MJPG"));
+    put_u32(h + 128, r.micro_sec_per_frame);
+    put_u32(h + 132, 1000000);
+    put_u32(h + 140, r.frames);
+    put_u32(h + 144, video_buffer);
+    put_u32(h + 148, 0xFFFFFFFF);
+    put_u32(h + 180, 40);
+    put_u32(h + 184, r.width);
+    put_u32(h + 188, r.height);
+    put_u16(h + 192, 1);
+    put_u16(h + 194, 24);
+    put_u32(h + 196, fourcc("MJPG"));
+    put_u32(h + 200, video_buffer);
     if (audio) {
-        PutU32(h + 224, 100);
-        PutU32(h + 240, FourCC("auds"));
-        PutU32(h + 260, 1);
-        PutU32(h + 264, r.sample_rate);
-        PutU32(h + 272, uint32_t(r.sound_bytes / 4));
-        PutU32(h + 276, suggested(s.largest_sound));
-        PutU32(h + 280, 0xFFFFFFFF);
-        PutU32(h + 284, 4);
-        PutU16(h + 312, 1);
-        PutU16(h + 314, 2);
-        PutU32(h + 316, r.sample_rate);
-        PutU32(h + 320, r.sample_rate * 4);
-        PutU16(h + 324, 4);
-        PutU16(h + 326, 16);
+        put_u32(h + 224, 100);
+        put_u32(h + 240, fourcc("auds"));
+        put_u32(h + 260, 1);
+        put_u32(h + 264, r.sample_rate);
+        put_u32(h + 272, uint32_t(r.sound_bytes / 4));
+        put_u32(h + 276, suggested(s.largest_sound));
+        put_u32(h + 280, 0xFFFFFFFF);
+        put_u32(h + 284, 4);
+        put_u16(h + 312, 1);
+        put_u16(h + 314, 2);
+        put_u32(h + 316, r.sample_rate);
+        put_u32(h + 320, r.sample_rate * 4);
+        put_u16(h + 324, 4);
+        put_u16(h + 326, 16);
     }
-    PutU32(h + 4088, idx1_pos - 4092);
+    put_u32(h + 4088, idx1_pos - 4092);
 }
 
 bool copy_range(std::ifstream& in, std::ofstream& out, uint64_t from, uint64_t to)
@@ -215,30 +236,30 @@ bool repair_capture_file(const std::string& in_path, const std::string& out_path
     std::vector<uint8_t> h(header_area);
     in.seekg(0);
     if (size < header_area || !in.read(reinterpret_cast<char*>(h.data()), header_area) ||
-        u32(&h[0]) != FourCC("RIFF") || u32(&h[8]) != FourCC("AVI ") || u32(&h[4084]) != FourCC("LIST") ||
-        u32(&h[4092]) != FourCC("movi"))
+        u32(&h[0]) != fourcc("RIFF") || u32(&h[8]) != fourcc("AVI ") || u32(&h[4084]) != fourcc("LIST") ||
+        u32(&h[4092]) != fourcc("movi"))
         return *error = "not a capture file (no 4096-byte header area ending in the movi list)", false;
     const scan s = walk(in, size, r);
     // The audio/video layout's second stream list; without a whole sound
     // chunk the file is mended as video only, its place junk.
-    const bool audio = u32(&h[220]) == FourCC("LIST") && r->sound_chunks != 0;
+    const bool audio = u32(&h[220]) == fourcc("LIST") && r->sound_chunks != 0;
     if (!audio) {
-        PutU32(&h[220], FourCC("JUNK"));
-        PutU32(&h[224], 4084 - 228);
+        put_u32(&h[220], fourcc("JUNK"));
+        put_u32(&h[224], 4084 - 228);
         std::fill(h.begin() + 228, h.begin() + 4084, uint8_t(0));
     }
     if (r->frames == r->dropped || !frame_geometry(in, s, r))
         return *error = "no whole frame found: nothing to recover", false;
     stream_timing(h.data(), audio, s, r);
     std::vector<uint8_t> index(8 + 16 * s.chunks.size());
-    PutU32(&index[0], FourCC("idx1"));
-    PutU32(&index[4], uint32_t(16 * s.chunks.size()));
+    put_u32(&index[0], fourcc("idx1"));
+    put_u32(&index[4], uint32_t(16 * s.chunks.size()));
     for (size_t i = 0; i < s.chunks.size(); ++i) {
         uint8_t* e = &index[8 + 16 * i];
-        PutU32(e, s.chunks[i].id);
-        PutU32(e + 4, is_video(s.chunks[i].id) ? 0x10 : 0);
-        PutU32(e + 8, s.chunks[i].pos);
-        PutU32(e + 12, s.chunks[i].length);
+        put_u32(e, s.chunks[i].id);
+        put_u32(e + 4, is_video(s.chunks[i].id) ? 0x10 : 0);
+        put_u32(e + 8, s.chunks[i].pos);
+        put_u32(e + 12, s.chunks[i].length);
     }
     fill_header(h.data(), audio, s, *r, uint32_t(s.movi_end), uint32_t(index.size() - 8));
     std::ofstream out(out_path, std::ios::binary | std::ios::trunc);

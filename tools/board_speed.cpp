@@ -1,6 +1,6 @@
 #include "tools/board_speed.h"
 
-#include "board/sim/kdxsim.h"
+#include "kdxsim.h"
 
 #include <charconv>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "tools/interrupts.h"
 #include "tools/progress_line.h"
 #include "tools/terminal_keys.h"
-#include "platform/platform.h"
+#include "tools/tool_os.h"
 #include "vadiru.h"
 
 #include <atomic>
@@ -170,7 +170,7 @@ void print_progress(uint16_t caller, uint32_t start, progress_line& line)
     st.cbSize = sizeof st;
     if (!zkAVICap_GetStatus(caller, &st))
         return;
-    const double seconds = (plat::tick_count() - start) / 1000.0;
+    const double seconds = (tool_os::tick_ms() - start) / 1000.0;
     const double mb = double(st.qwTotalBytes) / 1048576.0;
     char text[400];
     std::snprintf(text, sizeof text, "file %lu  frames %lu  dropped %lu  %.1f MB  %.1f MB/s  %s", (unsigned long)st.dwFiles,
@@ -199,11 +199,11 @@ int print_result(uint16_t caller)
 // --duration run out.
 bool asked_to_end(const options& o, uint32_t start, terminal_keys& keys, uint32_t wait_ms)
 {
-    if (keys.active() ? keys.next(wait_ms) == play_key::quit : (plat::sleep_ms(wait_ms), false))
+    if (keys.active() ? keys.next(wait_ms) == play_key::quit : (tool_os::sleep_ms(wait_ms), false))
         return true;
     if (interrupted())
         return true;
-    return o.duration_s != 0 && plat::tick_count() - start >= o.duration_s * 1000u;
+    return o.duration_s != 0 && tool_os::tick_ms() - start >= o.duration_s * 1000u;
 }
 
 // Until the capture ends by itself or the user ends it through EndCapture,
@@ -219,7 +219,7 @@ void watch(uint16_t caller, const options& o, uint32_t start, progress_line& lin
             fail_with_last_error("capture", "ending the capture");
         // The end's event follows EndCapture from the delivery thread.
         for (int i = 0; i < 100 && end_code.load() == 0; ++i)
-            plat::sleep_ms(50);
+            tool_os::sleep_ms(50);
         uint32_t none = 0;
         end_code.compare_exchange_strong(none, CAP_EVENT_ENDED);
     }
@@ -229,7 +229,7 @@ int capture(const options& o)
 {
     const uint16_t caller = zkAVICap_Init(0, 0);
     if (caller == 0)
-        return fail_with_last_error("capture", "the board driver");
+        return fail_init("capture");
     if (!zkAVICap_Open(caller))
         return fail_with_last_error("capture", "opening the encoder");
     for (const auto& [dir, reserve] : o.dirs) {
@@ -243,8 +243,8 @@ int capture(const options& o)
     zkAVICap_SetCallback(caller, on_event, 0);
     if (!zkAVICap_StartCapture(caller))
         return fail_with_last_error("capture", "starting");
-    const uint32_t start = plat::tick_count();
-    progress_line line(stderr, plat::stdout_is_terminal());
+    const uint32_t start = tool_os::tick_ms();
+    progress_line line(stderr, tool_os::stdout_is_terminal());
     watch(caller, o, start, line);
     line.clear();
     const int code = print_result(caller);

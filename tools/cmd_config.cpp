@@ -1,98 +1,74 @@
 // vadiru config: where the configuration lives and every setting in force.
-// Attaching has already read "Kadex.ini" and written back what was missing
-// or out of range, as every process that loads the library does.
+// Loading the library has already read "Kadex.ini" and written back what was
+// missing or out of range, as in every process that loads it; the library
+// says what it found (vadiru_GetConfig).
 #include "tools/commands.h"
 
-#include "frame/memory.h"
-#include "frame/settings_table.h"
-#include "frame/state.h"
 #include "vadiru.h"
-#include "platform/platform.h"
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 namespace {
 
-// What "Kadex.ini" said before attaching read it: empty when the key was absent.
-std::vector<std::string> written_values()
-{
-    std::vector<std::string> values;
-    for (const SettingRow& row : SettingRows()) {
-        char text[64] = {};
-        const char* absent = "(absent)";
-        plat::profile_get_string("Kadex.ini", "vaDiru", row.key, absent, text, sizeof text);
-        values.emplace_back(std::string(text) == absent ? "" : text);
-    }
-    return values;
-}
-
 // Each value attaching wrote back in place of what the file held, and why.
-void print_replaced(const std::vector<std::string>& before)
+void print_replaced(const VadiruConfig& c)
 {
-    size_t i = 0, replaced = 0;
-    for (const SettingRow& row : SettingRows()) {
-        const std::string& was = before[i++];
-        char now[64] = {};
-        plat::profile_get_string("Kadex.ini", "vaDiru", row.key, "", now, sizeof now);
-        if (was == now)
+    uint32_t replaced = 0;
+    for (uint32_t i = 0; i < c.dwSettings; ++i) {
+        const VadiruSetting& s = c.pSettings[i];
+        if (s.dwFound == VADIRU_SETTING_KEPT)
             continue;
         if (replaced++ == 0)
             std::printf("values replaced while attaching:\n");
-        if (was.empty())
-            std::printf("  %-20s missing: %s written\n", row.key, now);
+        const unsigned long written = s.dwValue >> s.dwShift;
+        if (s.dwFound == VADIRU_SETTING_MISSING)
+            std::printf("  %-20s missing: %lu written\n", s.pszKey, written);
         else
-            std::printf("  %-20s %s is outside what it accepts: %s written\n", row.key, was.c_str(), now);
+            std::printf("  %-20s %s is outside what it accepts: %lu written\n", s.pszKey, s.pszFound, written);
     }
     if (replaced == 0)
         std::printf("no value was replaced while attaching\n");
 }
 
-void print_row(const SettingRow& row)
+void print_row(const VadiruSetting& s)
 {
-    const uint32_t value = SettingValue(row);
-    if (row.shift != 0) {
-        const char* unit = row.shift == 20 ? "MB" : "KB";
-        std::printf("  %-20s %lu bytes (%lu %s)\n", row.key, static_cast<unsigned long>(value),
-                    static_cast<unsigned long>(value >> row.shift), unit);
-    } else if (row.is_signed) {
-        std::printf("  %-20s %ld (%s)\n", row.key, static_cast<long>(static_cast<int32_t>(value)), row.unit);
+    if (s.dwShift != 0) {
+        const char* unit = s.dwShift == 20 ? "MB" : "KB";
+        std::printf("  %-20s %lu bytes (%lu %s)\n", s.pszKey, static_cast<unsigned long>(s.dwValue),
+                    static_cast<unsigned long>(s.dwValue >> s.dwShift), unit);
+    } else if (s.bSigned) {
+        std::printf("  %-20s %ld (%s)\n", s.pszKey, static_cast<long>(static_cast<int32_t>(s.dwValue)), s.pszUnit);
     } else {
-        std::printf("  %-20s %lu (%s)\n", row.key, static_cast<unsigned long>(value), row.unit);
+        std::printf("  %-20s %lu (%s)\n", s.pszKey, static_cast<unsigned long>(s.dwValue), s.pszUnit);
     }
 }
 
-int print_config()
+int print_config(const VadiruConfig& c)
 {
-    if (dwAttachStatus != attach_ok) {
-        char what[64];
-        std::snprintf(what, sizeof what, "the library could not attach (attach status %lu)",
-                      static_cast<unsigned long>(dwAttachStatus));
-        return fail_with_error("config", what, 0, VADIRU_ERR_NOT_ATTACHED);
-    }
-    std::printf("profile directory: %s\n", plat::profile_directory().c_str());
-    std::printf("settings in force (%s, section vaDiru):\n", plat::profile_path("Kadex.ini").c_str());
-    for (const SettingRow& row : SettingRows())
-        print_row(row);
-    std::printf("memory driver: %s\n", bVxdOpen ? "open" : "not open (virtual memory)");
+    if (c.dwAttachStatus != 0)
+        return fail_not_attached("config", c.dwAttachStatus);
+    std::printf("profile directory: %s\n", c.szProfileDir);
+    std::printf("settings in force (%s, section vaDiru):\n", c.szSettingsFile);
+    for (uint32_t i = 0; i < c.dwSettings; ++i)
+        print_row(c.pSettings[i]);
+    std::printf("memory driver: %s\n", c.bMemoryDriver ? "open" : "not open (virtual memory)");
     return 0;
 }
 
 } // namespace
 
-// Attaches itself, so that it can read the file before attaching does.
 int cmd_config(int argc, char** argv)
 {
     if (argc > 1) {
         std::fprintf(stderr, "vadiru config: unexpected argument '%s'\nusage: vadiru config\n", argv[1]);
         return 1;
     }
-    const std::vector<std::string> before = written_values();
-    vadiru_process_attach(nullptr);
-    const int code = print_config();
+    static VadiruConfig c{}; // two paths of 1 KB: not on the stack
+    c.dwSize = sizeof c;
+    if (vadiru_GetConfig(&c) != 1)
+        return fail_with_error("config", "the configuration", 0, VADIRU_ERR_SYSTEM);
+    const int code = print_config(c);
     if (code == 0)
-        print_replaced(before);
-    vadiru_process_detach();
+        print_replaced(c);
     return code;
 }

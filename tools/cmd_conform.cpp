@@ -5,7 +5,7 @@
 #include "tools/commands.h"
 #include "tools/progress_line.h"
 
-#include "platform/platform.h"
+#include "tools/tool_os.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -55,7 +55,7 @@ int cmd_conform(int argc, char** argv)
     r.out = files[1];
     if (same_file(r.in, r.out) || (!r.wav.empty() && (same_file(r.in, r.wav) || same_file(r.out, r.wav))))
         return bad_usage("the files read and written must differ");
-    progress_line line(stderr, plat::stdout_is_terminal());
+    progress_line line(stderr, tool_os::stdout_is_terminal());
     r.progress = [&](uint32_t done, uint32_t total) {
         if (done % 25 == 0 || done == total)
             line.update("conform: frame " + std::to_string(done) + " of " + std::to_string(total));

@@ -173,7 +173,7 @@ int cmd_info(int argc, char** argv)
         return 1;
     const uint16_t caller = zkAVIPlay_Init(0, 0);
     if (caller == 0)
-        return fail_with_last_error("info", "the library cannot start");
+        return fail_init("info");
     ClipInfo info{};
     info.dwSize = sizeof info;
     const bool ok = zkAVIPlay_FileInfo(path, &info) == 1;

@@ -3,11 +3,11 @@
 #include "tools/arguments.h"
 #include "tools/commands.h"
 #include "tools/progress_line.h"
+#include "tools/tool_os.h"
 
 #include "clipmaker/clip.h"
 #include "clipmaker/mjpeg_frame.h"
 #include "clipmaker/riff_writer.h"
-#include "platform/platform.h"
 
 #include <charconv>
 #include <cstdio>
@@ -243,7 +243,7 @@ int cmd_mkclip(int argc, char** argv)
     clipmaker::clip_spec params;
     if (!parse_arguments(argc, argv, params) || !fits_in_an_avi(params))
         return 1;
-    progress_line line(stderr, plat::stdout_is_terminal());
+    progress_line line(stderr, tool_os::stdout_is_terminal());
     params.progress = [&](uint32_t done) {
         if (done % 25 == 0 || done == params.frames)
             line.update("mkclip: frame " + std::to_string(done) + " of " + std::to_string(params.frames));

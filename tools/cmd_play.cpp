@@ -8,14 +8,9 @@
 #include "tools/play_list_file.h"
 #include "tools/play_window.h"
 #include "tools/progress_line.h"
+#include "tools/tool_os.h"
 
-#include "board/sim/kdxsim.h"
-#include "frame/errors.h"
-#include "frame/timeouts.h"
-#include "platform/platform.h"
-#include "playback/cache_reader.h"
-#include "media/play_list.h"
-#include "playback/engine_state.h"
+#include "kdxsim.h"
 #include "vadiru.h"
 
 #include <cstdio>
@@ -41,8 +36,8 @@ struct play_options {
     bool json_events = false;    // one JSON line per event instead of the event lines
 };
 
-// An event as it was delivered: when, and where playback stood then (the
-// engine's status counters are atomics any thread reads). Clips end in
+// An event as it was delivered: when, and where playback stood then
+// (zkAVIPlay_GetStatus answers at once, also in a callback). Clips end in
 // order, so "clip done" and "list end" name the clip that ended by counting.
 struct play_event {
     uint32_t code;
@@ -56,9 +51,9 @@ uint32_t clips_done = 0; // under events_lock
 
 void VADIRU_CALL on_event(uint32_t code, uint32_t)
 {
-    play_event e{code, plat::tick_count(), playStatus.dwClip.load(std::memory_order_relaxed) + 1,
-                 playStatus.dwPlayedFrames.load(std::memory_order_relaxed),
-                 playStatus.dwDropped.load(std::memory_order_relaxed)};
+    PlayStatus s{};
+    zkAVIPlay_GetStatus(1, &s);
+    play_event e{code, tool_os::tick_ms(), s.dwClip + 1, s.dwPlayedFrames, s.dwDropped};
     std::lock_guard<std::mutex> hold(events_lock);
     if (code == PLAYEV_CLIPDONE)
         e.clip = ++clips_done;
@@ -154,19 +149,33 @@ int set_board(const play_options& o)
     return 0;
 }
 
-bool has_sound(const PlayListEntry& e)
+// Whether the clip plays with sound: its WAV file, or sound in the AVI file
+// the board plays, unless the clip is to play without. Unknown when the
+// file cannot be examined.
+std::optional<bool> has_sound(const play_clip& c)
 {
-    return e.file.audio.bIncluded == 1 && e.file.audio.bValid == 1;
+    if ((c.flags & ADDFILE_NO_AUDIO) != 0)
+        return false;
+    if (!c.wav.empty())
+        return true;
+    static ClipInfo info{}; // 400 bytes
+    if (c.path.size() >= sizeof info.szName) // FileInfo would refuse it, and log the refusal
+        return std::nullopt;
+    info = {};
+    info.dwSize = sizeof info;
+    if (zkAVIPlay_FileInfo(c.path.c_str(), &info) != 1)
+        return std::nullopt;
+    return info.bHasAudio == 1;
 }
 
 // The first clip decides whether the list has sound: a first clip without
 // it mutes every clip after it.
-void warn_if_muted(size_t clips)
+void warn_if_muted(const std::vector<play_clip>& clips)
 {
-    if (clips < 2 || has_sound(playList[0]))
+    if (clips.size() < 2 || has_sound(clips[0]) != false)
         return;
-    for (size_t i = 1; i < clips; ++i) {
-        if (has_sound(playList[i])) {
+    for (size_t i = 1; i < clips.size(); ++i) {
+        if (has_sound(clips[i]) == true) {
             std::fprintf(stderr, "vadiru play: warning: the first clip has no sound, so the whole list plays without "
                                  "sound (clip %zu has sound); put a clip with sound first to hear it\n", i + 1);
             return;
@@ -184,7 +193,7 @@ int add_clips(const play_options& o)
                                 c.start ? &start : nullptr, c.end ? &end : nullptr) != 1)
             return fail_with_last_error("play", c.path.c_str());
     }
-    warn_if_muted(o.clips.size());
+    warn_if_muted(o.clips);
     return 0;
 }
 
@@ -201,7 +210,11 @@ std::string progress_text(uint32_t clips)
     zkAVIPlay_GetStatus(1, &s);
     PlayPos pos{0, 0, 0};
     zkAVIPlay_GetPosition(1, &pos);
-    const uint32_t fill = dwAviCacheSize ? static_cast<uint32_t>(uint64_t{dwAviCacheFill.load()} * 100 / dwAviCacheSize) : 0;
+    VadiruPlayView view{};
+    view.dwSize = sizeof view;
+    vadiru_GetPlayView(1, &view);
+    const uint32_t fill =
+        view.dwAviCacheSize ? static_cast<uint32_t>(uint64_t{view.dwAviCacheFill} * 100 / view.dwAviCacheSize) : 0;
     char text[160];
     std::snprintf(text, sizeof text, "clip %u/%u  frame %u  %s  dropped %u  cache %3u%%", s.dwClip + 1, clips,
                   s.dwPlayedFrames, time_code(pos.dwValue).c_str(), s.dwDropped, fill);
@@ -224,7 +237,7 @@ void print_json_event(const play_event& e, uint32_t started)
 class play_screen_out {
 public:
     play_screen_out(const play_options& o, uint32_t started)
-        : o_(o), started_(started), line_(stdout, plat::stdout_is_terminal())
+        : o_(o), started_(started), line_(stdout, tool_os::stdout_is_terminal())
     {
     }
 
@@ -265,7 +278,7 @@ uint32_t watch(const play_options& o, uint32_t started)
     while ((ending = out.events()) == 0) {
         stop_when_window_closed();
         out.progress();
-        plat::sleep_ms(o.json_events ? update_ms / 5 : update_ms);
+        tool_os::sleep_ms(o.json_events ? update_ms / 5 : update_ms);
     }
     out.end();
     return ending;
@@ -281,53 +294,66 @@ uint32_t watch_interactive(const play_options& o, uint32_t started)
 
 // Counts what the board showed from Play on (not the still of the cue or of
 // --seek before it), so that the count holds after --seek and keys too.
-void summary(uint32_t started_ms, const play_options& o, const kdxsim_counters& at_play)
+// sound_rate: bytes per second of the list's sound, 0 when it plays without.
+void summary(uint32_t started_ms, const play_options& o, const kdxsim_counters& at_play, uint32_t sound_rate)
 {
     PlayStatus s{};
     zkAVIPlay_GetStatus(1, &s);
     kdxsim_counters c{};
     kdxsim_get_counters(&c);
     const uint32_t shown = c.frames_shown - at_play.frames_shown;
-    const double rate = bAudio ? playList[0].file.wfx.nAvgBytesPerSec : 0;
+    const double rate = sound_rate;
     std::printf("%zu clip%s: %lu frames shown, %lu dropped, %lu video and %lu audio underruns, %.2f s of audio, %.2f s taken\n",
                 o.clips.size(), o.clips.size() == 1 ? "" : "s", static_cast<unsigned long>(shown),
                 static_cast<unsigned long>(s.dwDropped), static_cast<unsigned long>(c.video_underruns),
                 static_cast<unsigned long>(c.audio_underruns), rate > 0 ? static_cast<double>(c.audio_bytes_played) / rate : 0.0,
-                (plat::tick_count() - started_ms) / 1000.0);
+                (tool_os::tick_ms() - started_ms) / 1000.0);
 }
 
 // The watchdog ends playback with no report of its own: say what it saw.
 int fail_playback()
 {
-    const ErrorInfoEx info = ErrorSnapshot();
+    ErrorInfoEx info{};
+    zkAVIPlay_GetErrorEx(1, &info);
     if (info.dwError != VADIRU_ERR_LOG_LINE)
         return fail_with_last_error("play", "playback");
-    std::fprintf(stderr, "vadiru play: playback: the board stopped taking frames: none was shown for %lu s\n",
-                 static_cast<unsigned long>(timeout_ms(timeout::play_watchdog) / 1000));
+    std::fprintf(stderr, "vadiru play: playback: the board stopped taking frames: the library's watchdog saw "
+                         "none shown for too long and ended playback\n");
     return 1;
+}
+
+// Bytes per second of the prepared list's sound.
+uint32_t sound_rate()
+{
+    VadiruPlayView view{};
+    view.dwSize = sizeof view;
+    return vadiru_GetPlayView(1, &view) == 1 ? view.dwSoundBytesPerSec : 0;
 }
 
 int play(const play_options& o)
 {
-    if (zkAVIPlay_Init(0, 0) == 0 || zkAVIPlay_Open(1) != 1)
+    if (zkAVIPlay_Init(0, 0) == 0)
+        return fail_init("play");
+    if (zkAVIPlay_Open(1) != 1)
         return fail_with_last_error("play", "the board");
     zkAVIPlay_SetCallback(1, on_event, 0);
     if (const int code = add_clips(o))
         return code;
     if (!open_play_window())
         return 1;
-    const uint32_t started = plat::tick_count();
+    const uint32_t started = tool_os::tick_ms();
     if (zkAVIPlay_Prepare(1) != 1)
         return fail_with_last_error("play", "prepare");
     if (o.seek && zkAVIPlay_SetPosition(1, &*o.seek, 0) != 1)
         return fail_with_last_error("play", "--seek");
+    const uint32_t rate = sound_rate();
     kdxsim_counters at_play{};
     kdxsim_get_counters(&at_play);
-    const uint32_t playing = plat::tick_count();
+    const uint32_t playing = tool_os::tick_ms();
     if (zkAVIPlay_Play(1) != 1)
         return fail_with_last_error("play", "play");
     const uint32_t ending = o.keys ? watch_interactive(o, playing) : watch(o, playing);
-    summary(started, o, at_play);
+    summary(started, o, at_play, rate);
     if (ending == PLAYEV_ERROR)
         return fail_playback();
     zkAVIPlay_Unprepare(1);

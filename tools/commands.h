@@ -17,3 +17,7 @@ int cmd_conform(int argc, char** argv);
 int fail_with_last_error(const char* command, const char* what);
 // The same for a known location and error.
 int fail_with_error(const char* command, const char* what, uint32_t location, uint32_t error);
+// Init returned 0: the library could not attach (error 4, with the attach
+// status), or else the board driver did not start.
+int fail_init(const char* command);
+int fail_not_attached(const char* command, uint32_t attach_status);

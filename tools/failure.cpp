@@ -1,6 +1,6 @@
 #include "tools/commands.h"
 
-#include "frame/errors.h"
+#include "vadiru.h"
 
 #include <cstdio>
 #include <string>
@@ -80,11 +80,31 @@ void print_cure(const ErrorInfoEx& info)
 
 } // namespace
 
-// Reads the report directly: zkAVIPlay_GetErrorEx would replace it by its
-// own when the library is not initialised.
+int fail_not_attached(const char* command, uint32_t attach_status)
+{
+    char what[64];
+    std::snprintf(what, sizeof what, "the library could not attach (attach status %lu)",
+                  static_cast<unsigned long>(attach_status));
+    return fail_with_error(command, what, 0, VADIRU_ERR_NOT_ATTACHED);
+}
+
+// Init reports nothing when the driver fails, and the last report is then
+// not Init's: the configuration says which of the two it was.
+int fail_init(const char* command)
+{
+    static VadiruConfig c{};
+    c.dwSize = sizeof c;
+    if (vadiru_GetConfig(&c) == 1 && c.dwAttachStatus != 0)
+        return fail_not_attached(command, c.dwAttachStatus);
+    return fail_with_error(command, "the board driver did not start", 0, VADIRU_ERR_DRIVER);
+}
+
+// Only after a successful Init: before it, and after GoodBye, the library
+// answers with a report of its own (300, not initialised).
 int fail_with_last_error(const char* command, const char* what)
 {
-    const ErrorInfoEx info = ErrorSnapshot();
+    ErrorInfoEx info{};
+    zkAVIPlay_GetErrorEx(1, &info);
     fail_with_error(command, what, info.dwLocation, info.dwError);
     print_file_details(info);
     print_cure(info);

@@ -49,10 +49,15 @@ constexpr help_text texts[] = {
              "                   since Play), event, code, clip (from 1), frame (frames of the list\n"
              "                   played), dropped\n"
              "  --quiet          no event lines and no progress, only the summary\n"
+             "  --window         plays into a window of its own (needs a display); closing the window\n"
+             "                   stops playback\n"
+             "  --info           shows the information window (cache fill, read rates, dropped frames)\n"
+             "                   for this run, leaving the settings file as it is\n"
              "%s"
              "The first clip sets the list's format: every clip must match its frame size, frame time,\n"
              "fields and sound format; a first clip without sound plays the whole list without sound.\n\n"
-             "examples:\n  vadiru play a.avi b.avi\n  vadiru play --speed max --trace out --list show.txt\n"},
+             "examples:\n  vadiru play a.avi b.avi\n  vadiru play --speed max --trace out --list show.txt\n"
+             "  vadiru play --window --info a.avi b.avi\n"},
     {"capture", "usage: vadiru capture --dir DIR[:RESERVE_MB]... [--frames N] [--duration SECONDS]\n"
                 "                      [--audio none|22050|44100|48000] [--pal|--ntsc] [--max-bytes-per-file N]\n"
                 "                      [--max-frames-per-file N] [--single-file] [--speed realtime|max|X]\n\n"

@@ -1,8 +1,7 @@
 #include "tools/play_keys.h"
 
 #include "tools/terminal_keys.h"
-#include "platform/platform.h"
-#include "playback/engine_state.h"
+#include "tools/tool_os.h"
 #include "vadiru.h"
 
 #include <cstdio>
@@ -12,12 +11,20 @@ namespace {
 constexpr uint32_t key_wait_ms = 100;
 constexpr int32_t step_ms = 1000;
 
+VadiruPlayView play_view()
+{
+    VadiruPlayView view{};
+    view.dwSize = sizeof view;
+    vadiru_GetPlayView(1, &view);
+    return view;
+}
+
 uint32_t total_ms()
 {
     const CacheInfo* info = nullptr;
     if (zkAVIPlay_GetCacheInfo(1, &info) != 1 || info == nullptr || info->dwTotalFrames == 0)
         return 0;
-    return static_cast<uint32_t>(uint64_t{info->dwTotalFrames - 1} * dwFrameTime / 1000);
+    return static_cast<uint32_t>(uint64_t{info->dwTotalFrames - 1} * play_view().dwFrameTime / 1000);
 }
 
 void report(const char* what)
@@ -29,7 +36,8 @@ void report(const char* what)
 
 void toggle()
 {
-    const bool playing = bRunning.load() != 0 && bPaused.load() == 0;
+    const VadiruPlayView view = play_view();
+    const bool playing = view.bRunning != 0 && view.bPaused == 0;
     if (playing ? zkAVIPlay_Pause(1) != 1 : zkAVIPlay_Play(1) != 1)
         report(playing ? "pause" : "play");
 }
@@ -45,7 +53,7 @@ void step(int32_t ms)
 
 void stop()
 {
-    if (bRunning.load() != 0 && zkAVIPlay_Stop(1) != 1)
+    if (play_view().bRunning != 0 && zkAVIPlay_Stop(1) != 1)
         report("stop");
 }
 
@@ -89,7 +97,7 @@ uint32_t watch_keys(const play_screen& screen)
             return last;
         case play_key::none:
             if (!keys.active())
-                plat::sleep_ms(key_wait_ms);
+                tool_os::sleep_ms(key_wait_ms);
             break;
         case play_key::other:
             break;

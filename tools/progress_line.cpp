@@ -1,9 +1,9 @@
 #include "tools/progress_line.h"
 
-#include "platform/platform.h"
+#include "tools/tool_os.h"
 
 progress_line::progress_line(std::FILE* out, bool terminal, uint32_t plain_every_ms)
-    : out_(out), terminal_(terminal), plain_every_ms_(plain_every_ms), last_plain_(plat::tick_count())
+    : out_(out), terminal_(terminal), plain_every_ms_(plain_every_ms), last_plain_(tool_os::tick_ms())
 {
 }
 
@@ -15,7 +15,7 @@ void progress_line::update(const std::string& text)
         shown_ = true;
         return;
     }
-    const uint32_t now = plat::tick_count();
+    const uint32_t now = tool_os::tick_ms();
     if (now - last_plain_ < plain_every_ms_)
         return;
     last_plain_ = now;

@@ -1,9 +1,8 @@
-// vadiru: plays, captures, inspects and makes clips through the library.
-// It links the library statically and attaches itself, as a loaded DLL would.
+// vadiru: plays, captures, inspects and makes clips through the library,
+// which it links as any host does (libvaDiru.so, vaDiru.dll): loading it
+// attaches the library to the process.
 #include "tools/commands.h"
 #include "tools/help.h"
-
-#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,18 +13,17 @@ namespace {
 struct command {
     const char* name;
     int (*run)(int argc, char** argv);
-    bool attaches; // runs with the library attached to the process
     const char* summary;
 };
 
 constexpr command commands[] = {
-    {"config", cmd_config, false, "where the configuration lives, and every setting in force"},
-    {"mkclip", cmd_mkclip, false, "writes a Motion-JPEG test clip (AVI, optionally a WAV file)"},
-    {"info", cmd_info, true, "what a clip holds, as the library reads it (--json for JSON)"},
-    {"play", cmd_play, true, "plays clips back to back through the board (--list FILE for a list file)"},
-    {"capture", cmd_capture, true, "captures from the simulated encoder into numbered AVI files"},
-    {"repair", cmd_repair, false, "mends capture files cut by a kill or a power loss"},
-    {"conform", cmd_conform, false, "writes a board-ready copy of a Motion-JPEG AVI made by another tool"},
+    {"config", cmd_config, "where the configuration lives, and every setting in force"},
+    {"mkclip", cmd_mkclip, "writes a Motion-JPEG test clip (AVI, optionally a WAV file)"},
+    {"info", cmd_info, "what a clip holds, as the library reads it (--json for JSON)"},
+    {"play", cmd_play, "plays clips back to back through the board (--list FILE for a list file)"},
+    {"capture", cmd_capture, "captures from the simulated encoder into numbered AVI files"},
+    {"repair", cmd_repair, "mends capture files cut by a kill or a power loss"},
+    {"conform", cmd_conform, "writes a board-ready copy of a Motion-JPEG AVI made by another tool"},
 };
 
 void print_help(std::FILE* out)
@@ -44,16 +42,6 @@ const command* find_command(const char* name)
             return &c;
     }
     return nullptr;
-}
-
-int run(const command& c, int argc, char** argv)
-{
-    if (!c.attaches)
-        return c.run(argc, argv);
-    vadiru_process_attach(nullptr);
-    const int code = c.run(argc, argv);
-    vadiru_process_detach();
-    return code;
 }
 
 } // namespace
@@ -95,5 +83,5 @@ int main(int argc, char** argv)
         std::fputs(command_help(c->name).c_str(), stdout);
         return 0;
     }
-    return run(*c, argc - 1, argv + 1);
+    return c->run(argc - 1, argv + 1);
 }

@@ -1,6 +1,8 @@
-// The overlay's picture through libjpeg-turbo.
+// A frame as the picture the overlay draws: its images found by their
+// markers, each decoded by the build's decoder, the fields woven together.
 #include "board/sim/overlay_picture.h"
-#include "board/sim/jpeg_trap.h"
+#include "board/sim/overlay_image.h"
+#include "board/sim/overlay_markers.h"
 
 #include <algorithm>
 
@@ -9,37 +11,14 @@ namespace {
 
 constexpr size_t polarity_byte = 10;  // in the APP0 "AVI1" segment, counted from the image's first byte
 
-// Decodes one image at data into *image (RGB); *rest is what follows it.
-// Holds no C++ object between setjmp and the end, as libjpeg's errors leave
-// by longjmp; image is the caller's.
-bool decode_image(const uint8_t* data, size_t size, rgb_picture* image, size_t* rest)
+// The image, with the standard Huffman tables when it carries none.
+bool decode_whole_image(const uint8_t* data, size_t size, rgb_picture* out)
 {
-    jpeg_trap trap{};
-    jpeg_decompress_struct info;
-    jpeg_trap_install(info, trap);
-    if (setjmp(trap.back)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, (unsigned long)size);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    image->width = info.output_width;
-    image->height = info.output_height;
-    image->rgb.resize(size_t(info.output_width) * info.output_height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image->rgb.data() + size_t(info.output_scanline) * info.output_width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    *rest = info.src->bytes_in_buffer;
-    jpeg_destroy_decompress(&info);
-    return true;
+    if (has_huffman_tables(data, size))
+        return decode_image(data, size, out);
+    const std::vector<uint8_t> completed = with_standard_huffman_tables(data, size);
+    return decode_image(completed.data(), completed.size(), out);
 }
-
-bool starts_image(const uint8_t* data, size_t size) { return size >= 2 && data[0] == 0xFF && data[1] == 0xD8; }
 
 // Field 1 of polarity 1 holds the frame's rows 0, 2, 4 ...; of polarity 2
 // rows 1, 3, 5 ....
@@ -61,17 +40,16 @@ void weave(const rgb_picture& first, const rgb_picture& second, bool first_is_od
 
 bool decode_picture(const uint8_t* frame, size_t size, rgb_picture* out)
 {
-    if (!starts_image(frame, size))
+    const size_t first_length = image_length(frame, size);
+    if (first_length == 0 || !decode_whole_image(frame, first_length, out))
         return false;
-    size_t rest = 0;
-    if (!decode_image(frame, size, out, &rest))
-        return false;
-    const uint8_t* next = frame + (size - rest);
-    if (!starts_image(next, rest))
+    const uint8_t* next = frame + first_length;
+    const size_t second_length = image_length(next, size - first_length);
+    if (second_length == 0)
         return true;
     rgb_picture second;
-    size_t after = 0;
-    if (!decode_image(next, rest, &second, &after) || second.width != out->width || second.height != out->height)
+    if (!decode_whole_image(next, second_length, &second) || second.width != out->width ||
+        second.height != out->height)
         return true;  // the first field alone
     rgb_picture first = std::move(*out);
     const bool first_is_odd = size > polarity_byte && frame[polarity_byte] == 2;

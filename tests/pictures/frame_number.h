@@ -4,7 +4,7 @@
 // segment.
 #pragma once
 
-#include "pictures/xserver.h"
+#include "pictures/rgb_image.h"
 
 #include <cstdint>
 #include <optional>

@@ -8,6 +8,8 @@
 #include "infowin/info_state.h"
 #include "infowin/info_template.h"
 #include "pictures/library_window_test.h"
+#include "pictures/xserver.h"
+#include "platform/hooks.h"
 #include "playback/cache_reader.h"
 #include "playback/engine_state.h"
 
@@ -28,7 +30,7 @@ constexpr const char* caption = "RadirAzoviz Info Window";
 constexpr uint32_t key_home = 0xFF50, key_end = 0xFF57, key_right = 0xFF53;
 
 
-class InfoWindowTest : public LibraryWindowTest {
+class InfoWindowTest : public LibraryWindowTest<x_server> {
 protected:
     void before_attach() override
     {
@@ -142,6 +144,99 @@ TEST_F(InfoWindowTest, SaysWhenTheVideoIsReadAndShowsTheFill)
     const uint32_t fill = dwAviCacheFill.load() / 1024;
     expect_shows(w, id_avi_kb, std::to_string(fill) + " KB");
     expect_shows(w, id_total_dropped, "0");
+}
+
+// The cache filled again by the Play after a SetPosition, one clip a read,
+// with the reader held at one of its reads: the first bar and its
+// percentage show the fill held then, and more of it at a later read. (Each
+// hold is a fill of its own: a read let go and a new hold armed at once
+// could leave the first one held.)
+class CacheFillTest : public InfoWindowTest {
+protected:
+    static constexpr uint32_t clips = 8;
+
+    void before_attach() override
+    {
+        parameter = "InfoBoxParameter=0 0 5\n";  // updates every 100 ms
+        InfoWindowTest::before_attach();
+    }
+
+    uint32_t prepare_large_list()
+    {
+        for (uint32_t i = 0; i < clips; ++i) {
+            clipmaker::clip_spec wanted;
+            wanted.path = vadiru_test::scratch_dir("clips") + "/big" + std::to_string(i) + ".avi";
+            wanted.frames = 24;
+            wanted.audio_rate = 0;
+            std::string error;
+            EXPECT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
+            EXPECT_EQ(zkAVIPlay_AddFile(1, wanted.path.c_str(), 0), 1u);
+        }
+        PlayProperties props{};
+        props.dwSize = sizeof(props);
+        EXPECT_EQ(zkAVIPlay_GetPlayProperties(1, &props), 1u);
+        props.dwCacheSize = 4u << 20;  // the smallest: each clip moves the bar
+        EXPECT_EQ(zkAVIPlay_SetPlayProperties(1, &props), 1u);
+        EXPECT_EQ(zkAVIPlay_Prepare(1), 1u);
+        uint32_t w = 0;
+        EXPECT_TRUE(eventually([&] { return (w = find_window(server.connection(), caption)) != 0; }));
+        EXPECT_TRUE(eventually([] { return bInfoWindowUp.load() == 1; }));
+        return w;
+    }
+
+    // The filled part of the bar, in pixels along its middle row.
+    uint32_t bar_pixels(uint32_t window)
+    {
+        const plat::window_rect r = control(id_avi_bar);
+        const rgb_image shot = server.grab(window);
+        uint32_t filled = 0;
+        for (int32_t x = r.left; x < r.right; ++x) {
+            const uint8_t* p = shot.at(uint32_t(x), uint32_t((r.top + r.bottom) / 2));
+            filled += p[0] == 0x0A && p[1] == 0x24 && p[2] == 0x6A;
+        }
+        return filled;
+    }
+
+    // The bar and its percentage show the fill held now; returns the percentage.
+    uint32_t expect_bar_shows_fill(uint32_t window, uint32_t cache_size)
+    {
+        const uint32_t percent = dwAviCacheFill.load() * 100 / cache_size;
+        const plat::window_rect r = control(id_avi_bar);
+        const uint32_t inner = uint32_t(r.right - r.left - 2);
+        EXPECT_TRUE(eventually([&] { return bar_pixels(window) == percent * inner / 100; }))
+            << bar_pixels(window) << " pixels filled, " << percent << " % held";
+        expect_shows(window, id_avi_percent, std::to_string(percent) + " %");
+        return percent;
+    }
+};
+
+TEST_F(CacheFillTest, TheFirstBarMovesWhileTheCacheFills)
+{
+    using namespace plat::hooks;
+    const uint32_t w = prepare_large_list();
+    const uint32_t cache_size = dwAviCacheSize;
+    // The percentage the window shows with the fill held at its nth read.
+    auto held_at = [&](uint32_t nth) {
+        const PlayPos start{0, POS_UNIT_FRAMES, 0};
+        EXPECT_EQ(zkAVIPlay_SetPosition(1, &start, 0), 1u);  // stopped: the next Play fills again
+        stall_read(nth);
+        std::thread play([] { EXPECT_EQ(zkAVIPlay_Play(1), 1u); });
+        struct release_at_end {
+            std::thread& t;
+            ~release_at_end()
+            {
+                release_reads();
+                t.join();
+            }
+        } releasing{play};
+        EXPECT_TRUE(eventually([] { return stalled_reads() == 1; })) << "the fill reads";
+        return expect_bar_shows_fill(w, cache_size);
+    };
+    const uint32_t early = held_at(3);
+    const uint32_t later = held_at(6);
+    EXPECT_GT(early, 0u);
+    EXPECT_GT(later, early);
+    EXPECT_LT(later, 100u);
 }
 
 struct saved_speed {

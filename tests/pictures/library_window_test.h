@@ -1,15 +1,13 @@
-// The fixture of tests that run the library with windows: a virtual X
-// server of the test's own (or no display at all), the library attached
-// with Init and Open done; TearDown unprepares and says goodbye. Inline, so
-// that the test's own object file refers to the library.
+// The fixture of tests that run the library with windows: a screen of the
+// test's own (Screen: x_server or video_screen) or no display at all, the
+// library attached with Init and Open done; TearDown unprepares and says
+// goodbye. Inline, so that the test's own object file refers to the library.
 #pragma once
 
-#include "pictures/xserver.h"
 #include "support/vadiru_test.h"
 #include "vadiru.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -27,6 +25,7 @@ inline bool eventually(const std::function<bool()>& done, int seconds = 20)
     return true;
 }
 
+template <class Screen>
 class LibraryWindowTest : public vadiru_test::AttachedTest {
 protected:
     void SetUp() override
@@ -35,7 +34,7 @@ protected:
             std::string why;
             ASSERT_TRUE(server.start(&why)) << why;
         } else {
-            unsetenv("DISPLAY");
+            Screen::forget_display();
         }
         AttachedTest::SetUp();
         ASSERT_NE(zkAVIPlay_Init(0, 0), 0);
@@ -49,7 +48,7 @@ protected:
     }
 
     bool with_display = true;
-    x_server server;
+    Screen server;
 };
 
 } // namespace pictures_test

@@ -7,6 +7,7 @@
 #include "clipmaker/clip.h"
 #include "pictures/frame_number.h"
 #include "pictures/library_window_test.h"
+#include "pictures/video_screen.h"
 #include "support/vadiru_test.h"
 #include "vadiru.h"
 
@@ -29,7 +30,7 @@ uint32_t list_position(uint32_t number)
     return number < second_clip_number ? number : clip_frames + number - second_clip_number;
 }
 
-class OverlayVideoTest : public LibraryWindowTest {
+class OverlayVideoTest : public LibraryWindowTest<video_screen> {
 protected:
     void before_attach() override
     {
@@ -70,7 +71,7 @@ protected:
     void* made_window()
     {
         window_ = server.make_window(360, 288);  // half the display
-        return reinterpret_cast<void*>(uintptr_t(window_));
+        return window_;
     }
 
     std::optional<uint32_t> shown() { return read_frame_number(server.grab(window_), frame_width, frame_height); }
@@ -97,7 +98,7 @@ protected:
     }
 
     uint32_t fields = 1;
-    uint32_t window_ = 0;
+    void* window_ = nullptr;
 };
 
 TEST_F(OverlayVideoTest, PrepareLeavesTheFirstFrameOnScreen)

@@ -6,6 +6,7 @@
 #include "clipmaker/clip.h"
 #include "pictures/frame_number.h"
 #include "pictures/library_window_test.h"
+#include "pictures/xserver.h"
 #include "support/vadiru_test.h"
 
 #include <xcb/xcb.h>

@@ -46,12 +46,6 @@ uint32_t channel_value(uint32_t pixel, uint32_t mask)
 
 } // namespace
 
-uint32_t rgb_image::level(uint32_t x, uint32_t y) const
-{
-    const uint8_t* p = at(x, y);
-    return (uint32_t(p[0]) + p[1] + p[2]) / 3;
-}
-
 bool x_server::start(std::string* why)
 {
     int fds[2];
@@ -110,6 +104,8 @@ uint32_t x_server::make_window(uint32_t width, uint32_t height, int x, int y)
     free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     return w;
 }
+
+void x_server::forget_display() { unsetenv("DISPLAY"); }
 
 void x_server::destroy_window(uint32_t window)
 {

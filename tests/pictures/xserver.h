@@ -4,6 +4,8 @@
 // with GetImage.
 #pragma once
 
+#include "pictures/rgb_image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,17 +15,6 @@
 struct xcb_connection_t;
 
 namespace pictures_test {
-
-// A screenshot: 3 bytes a pixel, rows top down.
-struct rgb_image {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;
-
-    const uint8_t* at(uint32_t x, uint32_t y) const { return rgb.data() + (size_t(y) * width + x) * 3; }
-    // (r + g + b) / 3 of one pixel.
-    uint32_t level(uint32_t x, uint32_t y) const;
-};
 
 class x_server {
 public:
@@ -42,6 +33,8 @@ public:
     void destroy_window(uint32_t window);
     // The window's contents as the server holds them.
     rgb_image grab(uint32_t window);
+    // From now on no display names any window: DISPLAY is unset.
+    static void forget_display();
 
 private:
     int pid_ = -1;

@@ -1,10 +1,14 @@
+// The tool's operating-system seam on POSIX systems (see tools/tool_os.h).
 #include "tools/interrupts.h"
 #include "tools/terminal_keys.h"
+#include "tools/tool_os.h"
 
 #include <atomic>
 #include <csignal>
 
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,3 +95,26 @@ bool interrupted()
 {
     return interrupt_noted.load();
 }
+
+namespace tool_os {
+
+uint32_t tick_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000);
+}
+
+void sleep_ms(uint32_t ms)
+{
+    timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+bool stdout_is_terminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+} // namespace tool_os

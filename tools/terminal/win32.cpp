@@ -1,5 +1,7 @@
+// The tool's operating-system seam on Windows (see tools/tool_os.h).
 #include "tools/interrupts.h"
 #include "tools/terminal_keys.h"
+#include "tools/tool_os.h"
 
 #include <atomic>
 
@@ -64,3 +66,23 @@ play_key terminal_keys::next(uint32_t wait_ms)
         return play_key::other;
     }
 }
+
+namespace tool_os {
+
+uint32_t tick_ms()
+{
+    return GetTickCount();
+}
+
+void sleep_ms(uint32_t ms)
+{
+    Sleep(ms);
+}
+
+bool stdout_is_terminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+} // namespace tool_os
