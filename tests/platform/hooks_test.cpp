@@ -214,4 +214,17 @@ TEST_F(WriteHooks, AFullDiskTakesWhatFitsThenRefuses)
     EXPECT_EQ(file_size(), 2u * block_size);
 }
 
+// A full disk still takes writes over a file's own bytes: they need no room.
+TEST_F(WriteHooks, AFullDiskTakesWritesInPlace)
+{
+    plat::hooks::inject_disk_full(block_size);
+    uint32_t written = 0;
+    EXPECT_EQ(write(block_size, &written), block_size);
+    EXPECT_EQ(write(4096, &written), -1);
+    ASSERT_NE(plat::file_seek(f_, 0, plat::seek_origin::begin), plat::invalid_position);
+    EXPECT_EQ(write(block_size, &written), block_size);
+    EXPECT_EQ(write(4096, &written), -1);
+    EXPECT_EQ(file_size(), uint64_t(block_size));
+}
+
 } // namespace
