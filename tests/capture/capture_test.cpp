@@ -1,6 +1,6 @@
 #include "capture_test.h"
 
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 
 #include "platform/hooks.h"
 
