@@ -22,11 +22,7 @@ trap stop_builds EXIT
 idle=""
 if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; fi
 
-# The Windows tree second: its tests run longest and sleep most, so they
-# overlap the two sanitizer builds; the example hosts, which need the two
-# packages, run beside those builds too. The last tests, the ThreadSanitizer
-# tree's, keep both cores busy.
-builds=(build-linux build-win32 package package-win32 build-asan build-tsan)
+builds=(build-linux build-asan build-tsan build-win32 package-win32 package)
 # In a process group of its own, so that a failure ends all of it.
 setsid -w bash -c '
   logs=$1 make=$2 idle=$3
@@ -64,13 +60,13 @@ run() {
 
 built build-linux
 run run-tests-linux
-built build-win32
-run run-tests-win32
-built package
-built package-win32
-run run-test-hosts
 built build-asan
 run run-tests-asan run-fuzz
 built build-tsan
 run run-tests-tsan
+built build-win32
+run run-tests-win32
+built package-win32
+built package
+run run-test-hosts
 echo "== make test passed in $((SECONDS - started)) s"
