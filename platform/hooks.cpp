@@ -42,7 +42,9 @@ struct read_stall {
     std::condition_variable released;
     uint32_t calls = 0;
     uint32_t nth = 0; // 0: none armed
-    bool holding = false;
+    // A read waits for the next release, not for the hold to be off: a
+    // hold armed straight after a release must not keep it.
+    uint32_t releases = 0;
     uint32_t blocked = 0;
 };
 read_stall g_stall;
@@ -56,7 +58,8 @@ void stall_point()
     if (g_stall.nth == 0 || ++g_stall.calls != g_stall.nth)
         return;
     ++g_stall.blocked;
-    g_stall.released.wait(hold, [] { return !g_stall.holding; });
+    const uint32_t seen = g_stall.releases;
+    g_stall.released.wait(hold, [seen] { return g_stall.releases != seen; });
     --g_stall.blocked;
 }
 
@@ -67,7 +70,6 @@ void stall_read(uint32_t nth)
     std::lock_guard<std::mutex> hold(g_stall.lock);
     g_stall.calls = 0;
     g_stall.nth = nth;
-    g_stall.holding = true;
     g_stall_armed = true;
 }
 
@@ -75,7 +77,7 @@ void release_reads()
 {
     std::lock_guard<std::mutex> hold(g_stall.lock);
     g_stall.nth = 0;
-    g_stall.holding = false;
+    ++g_stall.releases;
     g_stall_armed = false;
     g_stall.released.notify_all();
 }

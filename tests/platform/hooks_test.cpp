@@ -2,8 +2,11 @@
 // once or from then on, with the chosen error.
 #include "support/vadiru_test.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -43,6 +46,15 @@ bool with_device(const std::function<bool(plat::device*)>& use)
     return used;
 }
 
+bool read_a_byte(const std::string& path)
+{
+    return with_open_file(path, [](plat::file* f) {
+        char byte = 0;
+        uint32_t obtained = 0;
+        return plat::file_read(f, &byte, 1, &obtained) && obtained == 1;
+    });
+}
+
 void PrintTo(const hooked_call& c, std::ostream* out)
 {
     *out << c.name;
@@ -56,14 +68,7 @@ const std::vector<hooked_call>& hooked_calls()
          [](const std::string& path) {
              return with_open_file(path, [](plat::file* f) { return plat::file_seek(f, 1, plat::seek_origin::begin) == 1; });
          }},
-        {"FileRead", op::file_read,
-         [](const std::string& path) {
-             return with_open_file(path, [](plat::file* f) {
-                 char byte = 0;
-                 uint32_t obtained = 0;
-                 return plat::file_read(f, &byte, 1, &obtained) && obtained == 1;
-             });
-         }},
+        {"FileRead", op::file_read, read_a_byte},
         {"FileWrite", op::file_write,
          [](const std::string& path) {
              // Unbuffered: a whole sector from page-aligned memory.
@@ -212,6 +217,49 @@ TEST_F(WriteHooks, AFullDiskTakesWhatFitsThenRefuses)
     plat::hooks::clear_failures();
     EXPECT_EQ(write(4096, &written), 4096) << "room again";
     EXPECT_EQ(file_size(), 2u * block_size);
+}
+
+// A held read and the hold a test arms for a later read straight after
+// releasing it, as a fill that holds two reads in turn does.
+class ReadStalls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vadiru_test::isolate();
+        path_ = vadiru_test::scratch_dir() + "/data.bin";
+        std::ofstream(path_, std::ios::binary) << "data";
+    }
+    void TearDown() override { plat::hooks::clear_failures(); }
+    // True once done holds, giving up after 10 s of real time.
+    static bool within_bound(const std::function<bool()>& done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10 * vadiru_test::time_scale());
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    std::string path_;
+};
+
+TEST_F(ReadStalls, AReleasedReadGoesOnThoughTheNextHoldIsArmedAtOnce)
+{
+    for (int round = 0; round < 20; ++round) {
+        plat::hooks::stall_read(1);
+        std::atomic<bool> read{false};
+        std::thread reader([&] { read = read_a_byte(path_); });
+        const bool held = within_bound([] { return plat::hooks::stalled_reads() == 1; });
+        plat::hooks::release_reads();
+        plat::hooks::stall_read(2);
+        const bool went_on = held && within_bound([&] { return plat::hooks::stalled_reads() == 0; });
+        plat::hooks::release_reads();  // lets a read still held go, so that the thread ends
+        reader.join();
+        ASSERT_TRUE(held) << "round " << round << ": the read was not held";
+        ASSERT_TRUE(went_on) << "round " << round << ": the released read stayed held under the next hold";
+        EXPECT_TRUE(read);
+    }
 }
 
 } // namespace
