@@ -27,7 +27,7 @@ uint32_t CaptureSession::StartCaptureFile()
     dwDroppedFile.store(0, std::memory_order_relaxed);
     dwIndexBytesFile = dwIndexEntries = 0;
     pIndexWrite = pIndexStart;
-    bFileWriteFailed = 0;
+    bFileWriteFailed = bFileCut = 0;
     switch (settings.CapWriteMode) {
     case 1: pWriter->SetDirect(); break;
     case 3: pWriter->SetThreaded(pCacheBuf->Data(), settings.CapCacheSize, nCapThreadPriority); break;
@@ -66,7 +66,9 @@ uint32_t CaptureSession::StartCaptureFile()
     return 1;
 }
 
-// Tried once: a file whose finishing failed is left as it is.
+// A file whose index did not reach it whole stays unfinished, with its
+// write failed (CutToDisk can then finish it); one whose header failed is
+// left as it is.
 uint32_t CaptureSession::FinishCaptureFile()
 {
     bFileUnfinished = 0;
@@ -84,14 +86,14 @@ uint32_t CaptureSession::FinishCaptureFile()
         std::memset(quib + 8, 0, t - dwIndexBytesFile - 16);
     }
     dwIdx1Pos = pWriter->Position();
-    if (!pWriter->Write(index, t, 0))
+    const uint32_t size = dwIdx1Pos + t;
+    if (!pWriter->Write(index, t, 0) || (bFileCut && !pWriter->SetEnd()) || !pWriter->Rewind()) {
+        bFileUnfinished = bFileWriteFailed = 1;
         return 0;
+    }
     dwBytesFile.fetch_add(t, std::memory_order_relaxed);
     qwBytesTotal.fetch_add(t, std::memory_order_relaxed);
-    const uint32_t size = pWriter->Position();
     qwBytesFinished += size;
-    if (!pWriter->Rewind())
-        return 0;
     const bool audio = with_audio(*this);
     uint8_t* header = (audio ? pHdrAudioVideo : pHdrVideo)->Data();
     FillFinalHeader(*this, header, audio);
@@ -109,6 +111,55 @@ uint32_t CaptureSession::FinishCaptureFile()
     qwVideoBytesTotal += dwVideoBytesFile;
     qwAudioBytesTotal += dwAudioBytesFile;
     return header_written && closed ? 1 : 0;
+}
+
+// The end of the first n chunks of the current file.
+uint32_t CaptureSession::ChunksEnd(uint32_t n) const
+{
+    if (n == 0)
+        return cap_header_size;
+    const uint8_t* entry = pIndexStart + 16 * (n - 1);
+    return GetU32(entry + 8) + ChunkPadding(GetU32(entry + 12), pPathCur->dwSectorSize).total;
+}
+
+// After a write into the current file failed (a full disk): the file keeps
+// the chunks that reached it whole, less the last few whose room its index
+// needs, so that finishing it needs no room the disk does not have. The
+// counts follow the chunks kept. false when not even an empty index fits.
+bool CaptureSession::CutToDisk()
+{
+    const uint32_t s = pPathCur->dwSectorSize;
+    const uint32_t on_disk = pWriter->FileEnd();
+    uint32_t n = dwIndexEntries;
+    while (n > 0 && ChunksEnd(n) + IndexPieceLength(16 * n, s) > on_disk)
+        --n;
+    if (ChunksEnd(n) + IndexPieceLength(16 * n, s) > on_disk || !pWriter->Resume(ChunksEnd(n)))
+        return false;
+    uint32_t frames = 0, dropped = 0, video = 0, audio = 0;
+    for (const uint8_t* e = pIndexStart; e < pIndexStart + 16 * n; e += 16) {
+        const uint32_t bytes = GetU32(e + 12);
+        if (GetU32(e) == FourCC("00db")) {
+            ++frames;
+            dropped += bytes == 0 ? 1 : 0;
+            video += bytes;
+        } else {
+            audio += bytes;
+        }
+    }
+    dwFramesTotal -= dwFramesFile.load() - frames;
+    dwDroppedTotal -= dwDroppedFile.load() - dropped;
+    dwFramesFile = frames;
+    dwDroppedFile = dropped;
+    dwVideoBytesFile = video;
+    dwAudioBytesFile = audio;
+    dwAudioSamplesFile = with_audio(*this) ? audio / pAudioFormat->nBlockAlign : 0;
+    dwIndexEntries = n;
+    dwIndexBytesFile = 16 * n;
+    pIndexWrite = pIndexStart + 16 * n;
+    qwBytesTotal -= dwBytesFile.load() - ChunksEnd(n);
+    dwBytesFile = ChunksEnd(n);
+    bFileCut = 1;
+    return true;
 }
 
 void CaptureSession::WakeWriterNow()

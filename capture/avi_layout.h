@@ -16,6 +16,11 @@ inline void PutU32(uint8_t* at, uint32_t value)
         at[i] = uint8_t(value >> (8 * i));
 }
 
+inline uint32_t GetU32(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
 inline void PutU16(uint8_t* at, uint16_t value)
 {
     at[0] = uint8_t(value);

@@ -28,6 +28,8 @@ private:
     bool TimedOut();
     void EndByTimeOut();
     void CollectVideo();
+    void AwaitNextFrame();
+    void TrackEncoderClock(uint32_t frame_time);
     bool TakeFrame();
     bool CheckLimits();
     bool OnBoundary();
@@ -50,6 +52,10 @@ private:
     uint32_t reference_ms_ = 0;
     uint32_t drop_threshold_ = 0;
     uint32_t last_frame_ = 0;
+    // Our tick at the encoder's time 0, as early as its frames have shown
+    // it, and the time of its last frame taken.
+    uint32_t encoder_start_ = 0;
+    uint32_t encoder_last_ = 0;
 };
 
 void CaptureLoop::LoadLimits()
@@ -95,9 +101,8 @@ void CaptureLoop::Run()
     drop_threshold_ = s_.dwMicroSecPerFrame / 1000 + 5;
     LoadLimits();
     plat::thread_set_priority(s_.hCaptureThread, s_.nCapThreadPriority);
-    last_frame_ = plat::tick_count();
+    last_frame_ = encoder_start_ = plat::tick_count();
     while (s_.bCapturing.load()) {
-        plat::thread_safe_point();
         if (TimedOut()) {
             EndByTimeOut();
             break;
@@ -128,7 +133,7 @@ void CaptureLoop::CollectVideo()
     kdx_UpdateBuffer(h, s_.pVideoCollect);
     if (!delivered(s_.pVideoCollect)) {
         s_.WakeWriterNow();
-        plat::sleep_ms(20);
+        AwaitNextFrame();
         kdx_UpdateBuffer(h, s_.pVideoCollect);
     }
     while (s_.dwVideoQueued > 0 && delivered(s_.pVideoCollect)) {
@@ -140,6 +145,26 @@ void CaptureLoop::CollectVideo()
         if (delivered(s_.pVideoCollect))
             s_.DeferWriterWake();
     }
+}
+
+// The board signals no delivered buffer: the wait lasts until the encoder's
+// next frame is due by its own clock (the times of its frames), at most a
+// frame time, and a millisecond while that frame is late.
+void CaptureLoop::AwaitNextFrame()
+{
+    const uint32_t period = s_.dwMicroSecPerFrame / 1000;
+    const int32_t ahead = int32_t(encoder_start_ + encoder_last_ + period - plat::tick_count());
+    plat::sleep_ms(ahead < 1 ? 1 : ahead > int32_t(period) ? period : uint32_t(ahead));
+}
+
+// A frame is at hand no sooner than its time allows: the earliest tick less
+// the frame's time is when the encoder's frame of time 0 was.
+void CaptureLoop::TrackEncoderClock(uint32_t frame_time)
+{
+    const uint32_t start = plat::tick_count() - frame_time;
+    if (int32_t(start - encoder_start_) < 0)
+        encoder_start_ = start;
+    encoder_last_ = frame_time;
 }
 
 // One frame from the collect descriptor, or an empty one in front of it
@@ -160,6 +185,7 @@ bool CaptureLoop::TakeFrame()
         }
     } else {
         reference_ms_ = d->dwTime;
+        TrackEncoderClock(d->dwTime);
         written = s_.WriteVideoChunk(d);
     }
     if (!written) {
@@ -353,8 +379,9 @@ uint32_t CaptureLoop::EndCode() const
 }
 
 // A file the capture leaves unfinished (an error, the time-out) is finished
-// with what it holds, unless a write into it failed: then it is closed as
-// it is, so that every byte the writer accepted reaches it.
+// with what it holds; when a write into it failed, with the chunks that
+// reached the disk, if its index still fits (else it is closed as it is,
+// its first report kept).
 void CaptureLoop::Finish()
 {
     s_.bCapturing = 0;
@@ -364,8 +391,12 @@ void CaptureLoop::Finish()
     // given them back; unpreparation decides what to free.
     if (s_.pEncoder->StreamMayRun())
         s_.AwaitStreamEnd();
-    if (s_.bFileUnfinished && !s_.bFileWriteFailed && !s_.FinishCaptureFile())
-        s_.ReportSessionErrorF(338, VADIRU_ERR_CAP_FILE_WRITE, "%lu", static_cast<unsigned long>(s_.pWriter->SysError()));
+    if (s_.bFileUnfinished) {
+        const bool failed = s_.bFileWriteFailed != 0;
+        if ((!failed || s_.CutToDisk()) && !s_.FinishCaptureFile() && !failed)
+            s_.ReportSessionErrorF(338, VADIRU_ERR_CAP_FILE_WRITE, "%lu",
+                                   static_cast<unsigned long>(s_.pWriter->SysError()));
+    }
     s_.pWriter->Close();
     if (const uint32_t code = EndCode(); code != 0)
         s_.NotifyHost(code);

@@ -103,7 +103,11 @@ public:
     bool EncoderHoldsBuffers();
     // false when the thread did not end in time, or was ended from outside.
     bool EndCaptureThread();
-    bool CaptureThreadCut();
+    bool CaptureThreadCut() const;
+    // false when the writer thread has not ended (release.cpp).
+    bool EndWriter();
+    // The capture thread or a writer thread has not ended yet, and may.
+    bool ThreadsLinger() const;
 
     // The AVI writer (avi_headers.cpp, avi_chunks.cpp, avi_file.cpp).
     void BuildHeaderTemplates();
@@ -112,11 +116,15 @@ public:
     uint32_t WriteDroppedFrame();
     uint32_t WriteAudioChunk(uint8_t* data, uint32_t length);
     uint32_t FinishCaptureFile();
+    bool CutToDisk();
+    uint32_t ChunksEnd(uint32_t n) const;
 
     // The capture loop (capture_start.cpp, capture_loop.cpp, callbacks.cpp,
     // results.cpp).
     uint32_t StartCapture();
     uint32_t EndCapture();
+    // Asks the running capture to end; false when it did not within the bound.
+    bool AwaitCaptureEnd();
     uint32_t QueueFreeBuffers();
     void NotifyHost(uint32_t code);
     uint32_t SetCallback(VadiruCapCallback callback, uint32_t user);
@@ -218,6 +226,8 @@ public:
     // The current file is started and not yet finished; a write into it
     // failed, so that what is on disk no longer follows its index.
     uint32_t bFileUnfinished = 0, bFileWriteFailed = 0;
+    // The current file was cut back to what reached the disk.
+    uint32_t bFileCut = 0;
     uint32_t dwMaxFrameSize = 0, dwMaxAudioChunk = 0;
     // The sector-aligned chunk head of dropped frames.
     PageBuffer* pDroppedBuf = nullptr;
@@ -245,5 +255,8 @@ uint32_t CaptureThread(void* session);
 void FillFinalHeader(CaptureSession& s, uint8_t* header, bool audio);
 
 // Shuts the session in g_pCapture down (unpreparing it first) and deletes
-// it; nothing when there is none. zkAVICap_Close and process detach.
+// it; nothing when there is none. Process detach.
 void CaptureDeleteSession();
+// zkAVICap_Close: the same, but a session whose capture or writer thread has
+// not ended stays open, and false is returned (the report is made).
+bool CaptureCloseSession();

@@ -61,26 +61,31 @@ uint32_t CaptureSession::EndCapture()
         ReportSessionError(286, VADIRU_ERR_CAP_NOT_RUNNING, nullptr);
         return 0;
     }
+    return AwaitCaptureEnd() ? 1 : 0;
+}
+
+bool CaptureSession::AwaitCaptureEnd()
+{
     request_end_promptly(bEndRequested);
     const uint32_t start = plat::tick_count();
     while (bThreadRunning.load()) {
         // Only the process's exit ends it so: no one reads a report then,
         // and the report's lock may be held by a thread that is gone.
         if (CaptureThreadCut())
-            return 0;
+            return false;
         if (plat::tick_count() - start > timeout_ms(timeout::capture_thread_end)) {
             ReportSessionError(226, VADIRU_ERR_SYSTEM, "the capture thread did not end");
-            return 0;
+            return false;
         }
         plat::sleep_ms(5);
     }
-    return 1;
+    return true;
 }
 
 // The thread clears bThreadRunning before it returns: one that has ended
 // with the flag still set was ended from outside (the process's exit on
 // Windows), and what it left half done is not to be touched.
-bool CaptureSession::CaptureThreadCut()
+bool CaptureSession::CaptureThreadCut() const
 {
     if (hCaptureThread == nullptr || plat::thread_exit_code(hCaptureThread) == plat::still_active)
         return false;

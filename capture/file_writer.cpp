@@ -17,19 +17,19 @@ void CaptureFileWriter::SetWriteObserver(WriteObserver observer)
     write_observer = observer;
 }
 
+// Once no writer thread runs, or on the thread itself as it returns. A file
+// whose flush failed is closed as it stands.
 CaptureFileWriter::~CaptureFileWriter()
 {
-    if (bFileOpen && !Close() && hFile != nullptr) {
-        plat::file_close(hFile); // the flush failed: the handle goes anyway
-        hFile = nullptr;
-        bFileOpen = 0;
-    }
-    EndThread();
+    if (hFile != nullptr)
+        plat::file_close(hFile);
     if (hQueueLock != nullptr)
         plat::mutex_close(hQueueLock);
     for (plat::event* e : {hWake, hRoom})
         if (e != nullptr)
             plat::event_close(e);
+    DeletePageBuffer(pOwnedCache);
+    DeletePageBuffer(pOwnedBlock);
 }
 
 uint32_t CaptureFileWriter::SetDirect()
@@ -62,8 +62,9 @@ uint32_t CaptureFileWriter::SetThreaded(uint8_t* cache, uint32_t size, int prior
     dwQueued = dwWritePos = dwReadPos = 0;
     bFlushRequest = 0;
     bWriteFailed = 0;
-    bRoomWanted = 0;
+    dwRoomWanted = 0;
     Unlock();
+    bThreadStuck = 0;
     dwMode = mode_threaded;
     return 1;
 }
@@ -80,6 +81,7 @@ uint32_t CaptureFileWriter::Open(const char* name)
     if (plat::file_unbuffered_refused(hFile))
         DebugLog("Capture file written buffered (unbuffered access refused): %s", name);
     dwPosition = 0;
+    dwSysPosition = dwFileEnd = 0;
     bFileOpen = 1;
     return 1;
 }
@@ -89,7 +91,12 @@ uint32_t CaptureFileWriter::WriteFile(const uint8_t* data, uint32_t length)
     if (WriteObserver observer = write_observer.load(std::memory_order_relaxed))
         observer(length, data == pBlock);
     uint32_t written = 0;
-    if (!plat::file_write(hFile, data, length, &written)) {
+    const bool ok = plat::file_write(hFile, data, length, &written);
+    const uint32_t at = dwSysPosition.load() + written;
+    dwSysPosition = at;
+    if (at > dwFileEnd.load())
+        dwFileEnd = at;
+    if (!ok) {
         dwSysError = plat::last_error();
         return 0;
     }
@@ -165,7 +172,7 @@ uint32_t CaptureFileWriter::WriteThreaded(const uint8_t* piece, uint32_t length)
 uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
 {
     for (;;) {
-        if (!Lock())
+        if (bThreadStuck || !Lock())
             return 0;
         if (bWriteFailed) {
             Unlock();
@@ -179,6 +186,10 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
             std::copy(piece + first, piece + length, pCache);
             if (!Lock())
                 return 0;
+            if (bWriteFailed) { // nothing is queued behind a failed write
+                Unlock();
+                return 0;
+            }
             dwWritePos = (at + length) % dwCacheSize;
             dwQueued += length;
             Unlock();
@@ -188,7 +199,7 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
         // that needs that room too asks for the flush.
         if (dwQueued <= dwThreadBlock)
             bFlushRequest = 1;
-        bRoomWanted = 1;
+        dwRoomWanted = length + 1;
         Unlock();
         plat::event_set(hWake);
         if (!WaitForRoom())
@@ -196,17 +207,22 @@ uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
     }
 }
 
-// Until the consumer's next write.
+// Until the consumer has made the room asked for (or failed). A thread that
+// did not write within the bound is not waited for again: its write has not
+// returned.
 bool CaptureFileWriter::WaitForRoom()
 {
-    return WaitedFor([this](uint32_t limit) { return plat::event_wait(hRoom, limit); },
-                     "wait for the writer thread's next write expired");
+    if (WaitedFor([this](uint32_t limit) { return plat::event_wait(hRoom, limit); },
+                  "wait for the writer thread's next write expired"))
+        return true;
+    bThreadStuck = 1;
+    return false;
 }
 
 uint32_t CaptureFileWriter::FlushAndWait()
 {
     for (;;) {
-        if (!Lock())
+        if (bThreadStuck || !Lock())
             return 0;
         if (dwQueued == 0) {
             const uint32_t ok = bWriteFailed ? 0 : 1;
@@ -214,7 +230,7 @@ uint32_t CaptureFileWriter::FlushAndWait()
             return ok;
         }
         bFlushRequest = 1;
-        bRoomWanted = 1;
+        dwRoomWanted = dwCacheSize;
         Unlock();
         plat::event_set(hWake);
         if (!WaitForRoom())
@@ -246,6 +262,42 @@ uint32_t CaptureFileWriter::Rewind()
         return 0;
     }
     dwPosition = 0;
+    dwSysPosition = 0;
+    return 1;
+}
+
+// The writer thread is idle: a failed write of its drops the queue, and no
+// write follows it.
+uint32_t CaptureFileWriter::Resume(uint32_t position)
+{
+    if (!bFileOpen || bThreadStuck)
+        return 0;
+    if (dwMode == mode_threaded) {
+        if (!Lock())
+            return 0;
+        dwQueued = dwWritePos = dwReadPos = 0;
+        bFlushRequest = 0;
+        bWriteFailed = 0;
+        Unlock();
+    }
+    dwBlockFill = 0;
+    if (plat::file_seek(hFile, int32_t(position), plat::seek_origin::begin) == plat::invalid_position) {
+        dwSysError = plat::last_error();
+        return 0;
+    }
+    dwPosition = dwSysPosition = position;
+    return 1;
+}
+
+uint32_t CaptureFileWriter::SetEnd()
+{
+    if (!bFileOpen || !Flush())
+        return 0;
+    if (!plat::file_set_end(hFile)) {
+        dwSysError = plat::last_error();
+        return 0;
+    }
+    dwFileEnd = dwSysPosition.load();
     return 1;
 }
 

@@ -12,9 +12,10 @@ bool CaptureSession::EndCaptureThread()
 {
     if (hCaptureThread == nullptr)
         return true;
-    if (bThreadRunning.load())
-        EndCapture();
-    else {
+    if (bThreadRunning.load()) {
+        if (!AwaitCaptureEnd())
+            return false;
+    } else {
         bAbort = 1;
         bCapturing = 0;
         plat::thread_resume(hCaptureThread);
@@ -85,8 +86,7 @@ bool CaptureSession::Release()
         pEncoder->Fini();
     FreePathList();
     FreeFileList();
-    delete pWriter;
-    pWriter = nullptr;
+    const bool writer_ended = EndWriter();
     DeletePageBuffer(pIndexBuf);
     pIndexStart = pIndexWrite = nullptr;
     DeletePageBuffer(pAudioAsm);
@@ -97,6 +97,7 @@ bool CaptureSession::Release()
             DeletePageBuffer(buffer);
         for (PageBuffer*& buffer : VideoBuf)
             DeletePageBuffer(buffer);
+        dwVideoQueued = dwAudioQueued = 0; // no buffer is the encoder's any more
     } else {
         ReportSessionError(346, VADIRU_ERR_DRIVER, "the encoder's stream did not stop: its buffers are kept");
     }
@@ -110,7 +111,29 @@ bool CaptureSession::Release()
     Result.dwFiles = 0;
     DeletePageBuffer(pBlockBuf);
     DeletePageBuffer(pCacheBuf);
-    return stream_ended;
+    return stream_ended && writer_ended;
+}
+
+// A writer thread that has not ended is handed the writer, its file and the
+// write buffers, and frees them when it returns; until then no unpreparation
+// succeeds.
+bool CaptureSession::EndWriter()
+{
+    if (!CaptureFileWriter::End(pWriter, pCacheBuf, pBlockBuf)) {
+        ReportSessionErrorF(226, VADIRU_ERR_SYSTEM, "the writer thread did not end within %lu ms: it frees its file and cache itself",
+                            static_cast<unsigned long>(timeout_ms(timeout::capture_thread_end)));
+        return false;
+    }
+    if (CaptureFileWriter::Lingering() != 0) {
+        ReportSessionError(226, VADIRU_ERR_SYSTEM, "the writer thread has not ended yet");
+        return false;
+    }
+    return true;
+}
+
+bool CaptureSession::ThreadsLinger() const
+{
+    return (hCaptureThread != nullptr && !CaptureThreadCut()) || CaptureFileWriter::Lingering() != 0;
 }
 
 // What could not be released keeps the session prepared; a later call

@@ -133,13 +133,11 @@ namespace {
 // life of the process rather than freed under them.
 std::vector<CaptureSession*> kept_sessions;
 
-} // namespace
-
-void CaptureDeleteSession()
+// The shut-down session is deleted; one that a thread or the board may
+// still write into is kept.
+void dispose_session(bool shut_down)
 {
-    if (g_pCapture == nullptr)
-        return;
-    if (g_pCapture->ShutDown()) {
+    if (shut_down) {
         delete g_pCapture;
     } else {
         if (!g_pCapture->CaptureThreadCut()) // not at the process's exit (see EndCapture)
@@ -147,4 +145,21 @@ void CaptureDeleteSession()
         kept_sessions.push_back(g_pCapture);
     }
     g_pCapture = nullptr;
+}
+
+} // namespace
+
+void CaptureDeleteSession()
+{
+    if (g_pCapture != nullptr)
+        dispose_session(g_pCapture->ShutDown());
+}
+
+bool CaptureCloseSession()
+{
+    const bool shut_down = g_pCapture->ShutDown();
+    if (!shut_down && g_pCapture->ThreadsLinger())
+        return false;
+    dispose_session(shut_down);
+    return true;
 }

@@ -1,12 +1,13 @@
 // The consumer's side of CaptureFileWriter: WriterThread drains the ring
 // cache to the file in whole blocks, and everything on a flush request,
-// writing without the queue lock.
+// writing without the queue lock; and the writer's end.
 #include "capture/file_writer.h"
 
-#include "capture/capture_waits.h"
 #include "frame/timeouts.h"
 
+#include <atomic>
 
+// What was made before a failure goes with the writer (End).
 uint32_t CaptureFileWriter::Init()
 {
     hQueueLock = plat::mutex_create();
@@ -14,35 +15,78 @@ uint32_t CaptureFileWriter::Init()
     hRoom = plat::event_create(false, false);
     if (hQueueLock != nullptr && hWake != nullptr && hRoom != nullptr)
         hWriterThread = plat::thread_create(WriterThread, this, false);
-    if (hWriterThread == nullptr) {
-        if (hQueueLock != nullptr)
-            plat::mutex_close(hQueueLock);
-        for (plat::event* e : {hWake, hRoom})
-            if (e != nullptr)
-                plat::event_close(e);
-        hQueueLock = nullptr;
-        hWake = hRoom = nullptr;
+    if (hWriterThread == nullptr)
         return 0;
-    }
     plat::thread_set_priority(hWriterThread, 2);
     return 1;
 }
 
+namespace {
+
+enum : uint32_t { fate_handed = 1, fate_returned = 2 };
+
+std::atomic<uint32_t> lingering{0};
+
+} // namespace
+
+bool CaptureFileWriter::End(CaptureFileWriter*& writer, PageBuffer*& cache, PageBuffer*& block)
+{
+    if (writer == nullptr)
+        return true;
+    if (writer->bFileOpen)
+        writer->Close();
+    if (!writer->EndThread(timeout_ms(timeout::capture_thread_end))) {
+        writer->HandOver(cache, block);
+        writer = nullptr;
+        cache = block = nullptr;
+        return false;
+    }
+    delete writer;
+    writer = nullptr;
+    return true;
+}
+
+uint32_t CaptureFileWriter::Lingering()
+{
+    return lingering.load();
+}
+
 // Signals the thread directly, in every mode, and waits for it a bounded
 // time.
-void CaptureFileWriter::EndThread()
+bool CaptureFileWriter::EndThread(uint32_t timeout)
 {
     if (hWriterThread == nullptr)
-        return;
-    if (plat::mutex_lock(hQueueLock, timeout_ms(timeout::capture_lock_wait)) == plat::wait_result::acquired) {
-        bQuit = 1;
-        Unlock();
-    }
+        return true;
+    bQuit = 1;
     plat::event_set(hWake);
-    if (plat::thread_wait(hWriterThread, cap_thread_end_ms) != plat::wait_result::acquired)
-        plat::thread_terminate(hWriterThread, 0);
+    if (plat::thread_wait(hWriterThread, timeout) != plat::wait_result::acquired)
+        return false;
     plat::thread_close(hWriterThread);
     hWriterThread = nullptr;
+    return true;
+}
+
+// The handle goes first: once handed, the writer may be gone at any moment.
+void CaptureFileWriter::HandOver(PageBuffer* cache, PageBuffer* block)
+{
+    pOwnedCache = cache;
+    pOwnedBlock = block;
+    plat::thread_close(hWriterThread);
+    hWriterThread = nullptr;
+    lingering.fetch_add(1);
+    if ((dwFate.fetch_or(fate_handed) & fate_returned) != 0) {
+        delete this; // it returned meanwhile, touching nothing more
+        lingering.fetch_sub(1);
+    }
+}
+
+// The thread's last touch of the writer.
+void CaptureFileWriter::ThreadReturns()
+{
+    if ((dwFate.fetch_or(fate_returned) & fate_handed) == 0)
+        return;
+    delete this;
+    lingering.fetch_sub(1);
 }
 
 // With the lock held: the bytes of the next write, at most one block and
@@ -50,6 +94,8 @@ void CaptureFileWriter::EndThread()
 // no flush is asked for, so that writes stay whole blocks until the file's end.
 uint32_t CaptureFileWriter::NextWrite() const
 {
+    if (bWriteFailed)
+        return 0;
     if (dwQueued <= dwThreadBlock && !bFlushRequest.load(std::memory_order_relaxed))
         return 0;
     uint32_t n = dwCacheSize - dwReadPos;
@@ -79,28 +125,40 @@ void CaptureFileWriter::Drain()
         }
         if (dwQueued == 0)
             bFlushRequest.store(0, std::memory_order_release);
-        if (bRoomWanted) {
-            bRoomWanted = 0;
-            plat::event_set(hRoom);
-        }
+        if (dwRoomWanted != 0 && (!ok || dwCacheSize - dwQueued >= dwRoomWanted))
+            GiveRoom();
     }
+    // Nothing more is due: a producer still short of room asks again (for a
+    // flush, say).
+    if (dwRoomWanted != 0)
+        GiveRoom();
 }
 
+void CaptureFileWriter::GiveRoom()
+{
+    dwRoomWanted = 0;
+    plat::event_set(hRoom);
+}
+
+// Asked to end, it writes first whatever is still queued: every byte the
+// producer handed in reaches the file, also when the host has stopped
+// waiting for it.
 uint32_t CaptureFileWriter::WriterThread(void* arg)
 {
     auto* self = static_cast<CaptureFileWriter*>(arg);
     plat::event_wait(self->hWake, plat::wait_forever);
     for (;;) {
-        plat::thread_safe_point();
         if (plat::mutex_lock(self->hQueueLock, timeout_ms(timeout::capture_lock_wait)) != plat::wait_result::acquired)
             continue;
-        if (self->bQuit) {
-            self->bQuit = 0;
-            self->Unlock();
-            return 0;
-        }
+        const bool quit = self->bQuit.load() != 0;
+        if (quit)
+            self->bFlushRequest = 1;
         self->Drain();
         self->Unlock();
+        if (quit) {
+            self->ThreadReturns();
+            return 0;
+        }
         plat::event_wait(self->hWake, plat::wait_forever);
     }
 }

@@ -55,13 +55,13 @@ extern "C" uint32_t VADIRU_CALL zkAVICap_Open(uint32_t caller)
     return g_pCapture->MakeFixedResources() && g_pCapture->OpenEncoder() ? 1 : 0;
 }
 
-// A prepared or capturing session is unprepared first.
+// A prepared or capturing session is unprepared first; one whose threads
+// have not ended stays open.
 extern "C" uint32_t VADIRU_CALL zkAVICap_Close(uint32_t caller)
 {
     GateHold gate(caller, "Cap_Close");
-    if (!gate.entered() || !CapSessionReady(184, 185))
+    if (!gate.entered() || !CapSessionReady(184, 185) || !CaptureCloseSession())
         return 0;
-    CaptureDeleteSession();
     mark_session_open(0);
     return 1;
 }

@@ -20,7 +20,7 @@ enum class timeout : uint32_t {
     still_settle,       // a still stays this long on screen before its stream stops: 80 ms
     still_show,         // for the board to show a still, in polls of 10 ms: 1.49 s
     play_thread_ending, // for a playback thread ending by itself: 30 s
-    capture_thread_end, // for the capture thread to end its capture: 10 s
+    capture_thread_end, // for the capture thread to end its capture, and for the writer thread: 10 s
     capture_stream_end, // for the encoder's stream to give its buffers back after a refused stop: 5 s
     count
 };

@@ -30,62 +30,91 @@ struct write_limits {
 
 std::mutex g_lock;
 std::atomic<bool> g_armed{false};
+std::atomic<bool> g_disk_limited{false};
 std::array<failure, static_cast<size_t>(op::count)> g_failures;
 write_limits g_writes;
 std::string g_device_path;
 device_handler g_device_handler = nullptr;
 
-// Lock order: taken alone, never with g_lock; a blocked read gives it up
+// Lock order: taken alone, never with g_lock; a blocked call gives it up
 // while it waits on released.
-struct read_stall {
+struct call_stall {
     std::mutex lock;
     std::condition_variable released;
     uint32_t calls = 0;
     uint32_t nth = 0; // 0: none armed
-    // A read waits for the next release, not for the hold to be off: a
+    // A call waits for the next release, not for the hold to be off: a
     // hold armed straight after a release must not keep it.
     uint32_t releases = 0;
     uint32_t blocked = 0;
-};
-read_stall g_stall;
-std::atomic<bool> g_stall_armed{false};
+    std::atomic<bool> armed{false};
 
-void stall_point()
-{
-    if (!g_stall_armed.load(std::memory_order_relaxed))
-        return;
-    std::unique_lock<std::mutex> hold(g_stall.lock);
-    if (g_stall.nth == 0 || ++g_stall.calls != g_stall.nth)
-        return;
-    ++g_stall.blocked;
-    const uint32_t seen = g_stall.releases;
-    g_stall.released.wait(hold, [seen] { return g_stall.releases != seen; });
-    --g_stall.blocked;
-}
+    void arm(uint32_t n)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        calls = 0;
+        nth = n;
+        armed = true;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        nth = 0;
+        ++releases;
+        armed = false;
+        released.notify_all();
+    }
+    uint32_t count()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return blocked;
+    }
+    void point()
+    {
+        if (!armed.load(std::memory_order_relaxed))
+            return;
+        std::unique_lock<std::mutex> hold(lock);
+        if (nth == 0 || ++calls != nth)
+            return;
+        ++blocked;
+        const uint32_t seen = releases;
+        released.wait(hold, [this, seen] { return releases != seen; });
+        --blocked;
+    }
+};
+call_stall g_read_stall;
+call_stall g_write_stall;
 
 } // namespace
 
 void stall_read(uint32_t nth)
 {
-    std::lock_guard<std::mutex> hold(g_stall.lock);
-    g_stall.calls = 0;
-    g_stall.nth = nth;
-    g_stall_armed = true;
+    g_read_stall.arm(nth);
 }
 
 void release_reads()
 {
-    std::lock_guard<std::mutex> hold(g_stall.lock);
-    g_stall.nth = 0;
-    ++g_stall.releases;
-    g_stall_armed = false;
-    g_stall.released.notify_all();
+    g_read_stall.release();
 }
 
 uint32_t stalled_reads()
 {
-    std::lock_guard<std::mutex> hold(g_stall.lock);
-    return g_stall.blocked;
+    return g_read_stall.count();
+}
+
+void stall_write(uint32_t nth)
+{
+    g_write_stall.arm(nth);
+}
+
+void release_writes()
+{
+    g_write_stall.release();
+}
+
+uint32_t stalled_writes()
+{
+    return g_write_stall.count();
 }
 
 void inject_failure(op o, uint32_t nth, bool from_then_on, uint32_t error)
@@ -98,16 +127,20 @@ void inject_failure(op o, uint32_t nth, bool from_then_on, uint32_t error)
 void clear_failures()
 {
     release_reads();
+    release_writes();
     std::lock_guard<std::mutex> hold(g_lock);
     g_failures = {};
     g_writes = {};
     g_armed = false;
+    g_disk_limited = false;
 }
 
 bool should_fail(op o)
 {
     if (o == op::file_read)
-        stall_point();
+        g_read_stall.point();
+    if (o == op::file_write)
+        g_write_stall.point();
     if (!g_armed.load(std::memory_order_relaxed))
         return false;
     std::lock_guard<std::mutex> hold(g_lock);
@@ -136,9 +169,15 @@ void inject_disk_full(uint64_t bytes)
     g_writes.disk_limited = true;
     g_writes.disk_room = bytes;
     g_armed = true;
+    g_disk_limited = true;
 }
 
-uint32_t write_allowance(uint32_t count, uint32_t* error)
+bool disk_limited()
+{
+    return g_disk_limited.load(std::memory_order_relaxed);
+}
+
+uint32_t write_allowance(uint32_t count, uint32_t in_place, uint32_t* error)
 {
     *error = 0;
     if (!g_armed.load(std::memory_order_relaxed))
@@ -149,11 +188,12 @@ uint32_t write_allowance(uint32_t count, uint32_t* error)
     if (w.short_nth != 0 && ++w.calls == w.short_nth)
         allowed = std::min(allowed, w.short_bytes);
     if (w.disk_limited) {
-        if (allowed > w.disk_room) {
-            allowed = static_cast<uint32_t>(w.disk_room);
+        const uint32_t kept = std::min(allowed, in_place);
+        if (allowed - kept > w.disk_room) {
+            allowed = kept + static_cast<uint32_t>(w.disk_room);
             *error = error_disk_full();
         }
-        w.disk_room -= allowed;
+        w.disk_room -= allowed - kept;
     }
     return allowed;
 }

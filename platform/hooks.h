@@ -39,11 +39,15 @@ bool should_fail(op o);
 void inject_short_write(uint32_t nth, uint32_t bytes);
 // The disk fills after bytes more bytes: the file_write that crosses the
 // limit writes what fits and fails with error_disk_full(), and so does every
-// later one.
+// later one that needs room. A write over a file's own bytes needs none.
 void inject_disk_full(uint64_t bytes);
-// Backends, before a write of count bytes: how many of them to write. When
-// *error is then nonzero the write fails with it after writing them.
-uint32_t write_allowance(uint32_t count, uint32_t* error);
+// Backends: true while a disk limit is set (they then tell write_allowance
+// how many bytes of a write land within the file's length).
+bool disk_limited();
+// Backends, before a write of count bytes of which in_place land within the
+// file's length: how many of them to write. When *error is then nonzero the
+// write fails with it after writing them.
+uint32_t write_allowance(uint32_t count, uint32_t in_place, uint32_t* error);
 
 // ---- stalled reads -------------------------------------------------------------
 // A disk that does not answer: the nth file_read (counting from 1 after this
@@ -53,6 +57,13 @@ void stall_read(uint32_t nth);
 void release_reads();
 // file_read calls blocked now.
 uint32_t stalled_reads();
+
+// ---- stalled writes ------------------------------------------------------------
+// The same for file_write: the nth call blocks before it writes.
+
+void stall_write(uint32_t nth);
+void release_writes();
+uint32_t stalled_writes();
 
 // ---- the clock ---------------------------------------------------------------
 // A clock that only the test moves: tick_count reads it, and every timed wait

@@ -139,8 +139,7 @@ void mutex_unlock(mutex* m);
 void mutex_close(mutex* m);
 
 // ---- events and semaphores ----------------------------------------------------
-// As Win32 events and semaphores. On POSIX their waits are safe points of the
-// cooperative suspend, as sleep_ms is.
+// As Win32 events and semaphores.
 
 // A manual-reset event stays set until reset and releases every waiter; an
 // auto-reset event releases one waiter and is reset by that release.
@@ -161,11 +160,9 @@ wait_result semaphore_wait(semaphore* s, uint32_t timeout_ms);
 void semaphore_close(semaphore* s);
 
 // ---- threads ----------------------------------------------------------------
-// No thread is suspended from outside: a thread created suspended runs once
-// resumed, and a thread that must halt parks itself where it holds no lock.
-// Terminate follows Win32; on POSIX it abandons the thread, which parks for
-// good at its next safe point (thread_safe_point, sleep_ms, the waits on
-// events and semaphores and thread_wait).
+// No thread is suspended or terminated from outside: a thread created
+// suspended runs once resumed, and a thread that must halt parks itself, or
+// ends itself, where it holds no lock.
 
 constexpr uint32_t still_active = 259;
 using thread_proc = uint32_t (*)(void* arg);
@@ -174,15 +171,11 @@ struct thread;
 thread* thread_create(thread_proc proc, void* arg, bool suspended);
 // Starts a thread created suspended.
 bool thread_resume(thread* t);
-// The thread is abandoned; its exit code becomes exit_code.
-bool thread_terminate(thread* t, uint32_t exit_code);
 // still_active while it runs.
 uint32_t thread_exit_code(thread* t);
 wait_result thread_wait(thread* t, uint32_t timeout_ms);
 bool thread_set_priority(thread* t, int priority);
 void thread_close(thread* t);
-// Called by worker threads at the top of their loops.
-void thread_safe_point();
 
 // ---- windows ------------------------------------------------------------------
 // The host's window (hWnd): a window handle on Win32, an X11 window id on the
@@ -296,6 +289,8 @@ bool file_close(file* f);
 uint32_t file_seek(file* f, int32_t distance, seek_origin origin);
 bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained);
 bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written);
+// The file ends at its current position (SetEndOfFile).
+bool file_set_end(file* f);
 
 // ---- disks --------------------------------------------------------------------
 

@@ -79,6 +79,7 @@ void encoder::capture_slot(std::unique_lock<std::mutex>& lock, const run_token& 
             deliver(frame, slot, false);
         return;
     }
+    frames_.pad_to(board_.config.frame_bytes);
     if (!frames_.find(params, slot)) {
         clipmaker::frame_spec drawn = params;
         drawn.number = slot % frame_set::set_size;

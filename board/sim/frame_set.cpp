@@ -43,7 +43,58 @@ std::vector<field_span> fields_of(const std::vector<uint8_t>& frame)
     return fields;
 }
 
+constexpr size_t segment_head = 4;    // FF FE and the length
+constexpr size_t segment_max = 65537; // head and 65 533 bytes
+
+// Comment segments of zeros, bytes in all (less up to 3 that fit no head).
+std::vector<uint8_t> padding_segments(size_t bytes)
+{
+    std::vector<uint8_t> out;
+    while (bytes >= segment_head) {
+        size_t n = bytes < segment_max ? bytes : segment_max;
+        if (bytes - n != 0 && bytes - n < segment_head)
+            n -= segment_head;
+        const size_t length = n - 2;
+        out.insert(out.end(), {0xFF, 0xFE, uint8_t(length >> 8), uint8_t(length)});
+        out.resize(out.size() + n - segment_head, 0);
+        bytes -= n;
+    }
+    return out;
+}
+
+// The frame grown to about bytes, each field by its share, behind its COM
+// segment.
+std::vector<uint8_t> padded(const std::vector<uint8_t>& frame, size_t bytes)
+{
+    const std::vector<field_span> fields = fields_of(frame);
+    if (fields.empty() || bytes <= frame.size())
+        return frame;
+    std::vector<uint8_t> out;
+    const size_t extra = bytes - frame.size();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const field_span& f = fields[i];
+        const size_t share = extra / fields.size() + (i + 1 == fields.size() ? extra % fields.size() : 0);
+        const std::vector<uint8_t> pad = padding_segments(share);
+        const size_t split = comment_at + 2 + f.comment_size;
+        const size_t at = out.size();
+        out.insert(out.end(), frame.begin() + f.start, frame.begin() + f.start + split);
+        out.insert(out.end(), pad.begin(), pad.end());
+        out.insert(out.end(), frame.begin() + f.start + split, frame.begin() + f.start + f.size);
+        put_be32(out.data() + at + field_size_at, uint32_t(f.size + pad.size()));
+        put_be32(out.data() + at + field_size_at + 4, uint32_t(f.size + pad.size()));
+    }
+    return out;
+}
+
 } // namespace
+
+void frame_set::pad_to(uint32_t bytes)
+{
+    if (bytes != padded_to_) {
+        padded_to_ = bytes;
+        frames_.assign(set_size, {});
+    }
+}
 
 bool frame_set::same_form(const clipmaker::frame_spec& a, const clipmaker::frame_spec& b)
 {
@@ -63,7 +114,7 @@ const std::vector<uint8_t>* frame_set::find(const clipmaker::frame_spec& form, u
 void frame_set::keep(const clipmaker::frame_spec& form, uint32_t number, std::vector<uint8_t> frame)
 {
     if (same_form(form, form_) && !frames_.empty())
-        frames_[number % set_size] = std::move(frame);
+        frames_[number % set_size] = padded_to_ != 0 ? padded(frame, padded_to_) : std::move(frame);
 }
 
 size_t renumber_frame(const std::vector<uint8_t>& frame, uint32_t number, uint8_t* out, size_t capacity)

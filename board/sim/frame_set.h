@@ -3,6 +3,9 @@
 // n of a stream is the set's frame n mod set_size with its comment segments
 // renamed "vaDiru frame n", so that a capture names every frame as a freshly
 // encoded one does (the big digits in the picture run 0 .. set_size - 1).
+// Frames can be padded to a given size (KDXSIM_FRAME_BYTES) with comment
+// segments behind each field's own, so that a capture runs at a card's data
+// rate.
 #pragma once
 
 #include "clipmaker/mjpeg_frame.h"
@@ -22,11 +25,15 @@ public:
     // the last one asked for empties the set.
     const std::vector<uint8_t>* find(const clipmaker::frame_spec& form, uint32_t number);
     void keep(const clipmaker::frame_spec& form, uint32_t number, std::vector<uint8_t> frame);
+    // Frames kept from now on are padded to about bytes (0: not padded); a
+    // new size empties the set.
+    void pad_to(uint32_t bytes);
 
 private:
     static bool same_form(const clipmaker::frame_spec& a, const clipmaker::frame_spec& b);
 
     clipmaker::frame_spec form_{};
+    uint32_t padded_to_ = 0;
     std::vector<std::vector<uint8_t>> frames_;
 };
 

@@ -80,6 +80,15 @@ std::string parse_encode(settings& s, const std::string& text)
     return {};
 }
 
+std::string parse_frame_bytes(settings& s, const std::string& text)
+{
+    auto bytes = parse_count(text);
+    if (!bytes)
+        return "is not a byte count";
+    s.frame_bytes = *bytes;
+    return {};
+}
+
 std::string parse_fail(settings& s, const std::string& text) { return parse_fault_list(text, s.fail); }
 
 std::string parse_trace_dir(settings& s, const std::string& text)
@@ -104,6 +113,7 @@ const std::map<std::string, setting_entry>& setting_table()
         {"KDXSIM_DECODE", {parse_decode, [](settings& s) { s.decode = false; }}},
         {"KDXSIM_DISPLAY", {parse_display, [](settings& s) { s.display.reset(); }}},
         {"KDXSIM_ENCODE", {parse_encode, [](settings& s) { s.encode_once.reset(); }}},
+        {"KDXSIM_FRAME_BYTES", {parse_frame_bytes, [](settings& s) { s.frame_bytes = 0; }}},
     };
     return table;
 }

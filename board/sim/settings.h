@@ -13,6 +13,7 @@
 //                       unset: once above real time (max or a factor above 1),
 //                       each otherwise, so that a fast capture measures the
 //                       host and not the simulator's JPEG encoder
+//   KDXSIM_FRAME_BYTES  N: the frames encoded once are padded to N bytes (0: as encoded)
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,7 @@ struct settings {
     bool decode = false;
     std::optional<display_size> display;
     std::optional<bool> encode_once;  // KDXSIM_ENCODE; unset: by the speed
+    uint32_t frame_bytes = 0;         // KDXSIM_FRAME_BYTES
 };
 
 // Whether the encoder serves its frames from a set encoded once.

@@ -147,6 +147,21 @@ bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
     return true;
 }
 
+namespace {
+
+// Of count bytes written at the current position, those within the file's
+// length.
+uint32_t bytes_in_place(const file* f, uint32_t count)
+{
+    struct stat info{};
+    const off_t at = lseek(f->fd, 0, SEEK_CUR);
+    if (at < 0 || fstat(f->fd, &info) != 0 || info.st_size <= at)
+        return 0;
+    return info.st_size - at < off_t(count) ? uint32_t(info.st_size - at) : count;
+}
+
+} // namespace
+
 // Writes until count bytes are written or the system refuses; *written says
 // how many are.
 bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written)
@@ -155,7 +170,8 @@ bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written)
     if (hooks::should_fail(hooks::op::file_write))
         return false;
     uint32_t refusal = 0;
-    const uint32_t allowed = hooks::write_allowance(count, &refusal);
+    const uint32_t in_place = hooks::disk_limited() ? bytes_in_place(f, count) : 0;
+    const uint32_t allowed = hooks::write_allowance(count, in_place, &refusal);
     const auto* bytes = static_cast<const char*>(buffer);
     while (*written < allowed) {
         const ssize_t n = write(f->fd, bytes + *written, allowed - *written);
@@ -170,6 +186,12 @@ bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written)
     if (refusal != 0)
         errno = static_cast<int>(refusal);
     return refusal == 0;
+}
+
+bool file_set_end(file* f)
+{
+    const off_t at = lseek(f->fd, 0, SEEK_CUR);
+    return at >= 0 && ftruncate(f->fd, at) == 0;
 }
 
 } // namespace plat

@@ -1,11 +1,7 @@
 // Threads with Win32 control on top of std::thread.
 //
-// A thread created suspended parks before its procedure until resumed.
-//
-// Termination abandons the thread: its exit code is set at once and its wait
-// ends, and the thread parks for good at its next safe point, touching nothing
-// more; if it returns from its procedure instead, its result is dropped. It is
-// never cancelled, so it holds no lock it would never give back.
+// A thread created suspended parks before its procedure until resumed. A
+// thread is never cancelled or abandoned: it ends by returning.
 #include "platform/deadline.h"
 #include "platform/hooks.h"
 #include "platform/platform.h"
@@ -30,7 +26,6 @@ struct thread_state {
     void* arg = nullptr;
     uint32_t suspend_count = 0;
     bool finished = false;
-    bool abandoned = false;
     uint32_t exit_code = still_active;
     pid_t tid = 0;
     bool priority_set = false;
@@ -58,26 +53,6 @@ waits& the_waits()
     return *w;
 }
 
-thread_local thread_state* t_current = nullptr;
-
-bool must_park(const thread_state& s)
-{
-    return s.suspend_count > 0 || s.abandoned;
-}
-
-// With the lock held. Returns when resumed; an abandoned thread never
-// returns.
-void park(thread_state& s, std::unique_lock<std::mutex>& lock)
-{
-    the_waits().changed.wait(lock, [&] { return !must_park(s); });
-}
-
-void park_if_asked(std::unique_lock<std::mutex>& lock)
-{
-    if (t_current != nullptr && must_park(*t_current))
-        park(*t_current, lock);
-}
-
 // Win32 levels run from -15 (idle) to 15 (time critical); nice runs the other
 // way. A refusal (a higher priority needs a privilege) is no error.
 void apply_priority(const thread_state& s)
@@ -88,24 +63,17 @@ void apply_priority(const thread_state& s)
 
 void run(const std::shared_ptr<thread_state>& s)
 {
-    t_current = s.get();
     {
         std::unique_lock<std::mutex> lock = posix::lock_waits();
         s->tid = gettid();
         apply_priority(*s);
-        park_if_asked(lock);
+        the_waits().changed.wait(lock, [&] { return s->suspend_count == 0; });
     }
     const uint32_t code = s->proc(s->arg);
     std::unique_lock<std::mutex> lock = posix::lock_waits();
-    if (!s->abandoned)
-        s->exit_code = code;
+    s->exit_code = code;
     s->finished = true;
     posix::wake_waiters();
-}
-
-bool ended(const thread_state& s)
-{
-    return s.finished || s.abandoned;
 }
 
 } // namespace
@@ -126,7 +94,6 @@ bool wait_until(std::unique_lock<std::mutex>& lock, uint32_t timeout_ms, const s
 {
     const deadline until(timeout_ms);
     for (;;) {
-        park_if_asked(lock);
         if (ready())
             return true;
         const uint32_t slice = until.slice();
@@ -173,21 +140,6 @@ bool thread_resume(thread* t)
     return true;
 }
 
-// A thread that has already ended keeps its own exit code.
-bool thread_terminate(thread* t, uint32_t exit_code)
-{
-    thread_state& s = *t->state;
-    std::unique_lock<std::mutex> lock = posix::lock_waits();
-    if (ended(s))
-        return true;
-    s.abandoned = true;
-    s.exit_code = exit_code;
-    posix::wake_waiters();
-    if (&s == t_current)
-        park(s, lock);
-    return true;
-}
-
 uint32_t thread_exit_code(thread* t)
 {
     std::unique_lock<std::mutex> lock = posix::lock_waits();
@@ -198,7 +150,7 @@ wait_result thread_wait(thread* t, uint32_t timeout_ms)
 {
     thread_state& s = *t->state;
     std::unique_lock<std::mutex> lock = posix::lock_waits();
-    return posix::wait_until(lock, timeout_ms, [&] { return ended(s); }) ? wait_result::acquired
+    return posix::wait_until(lock, timeout_ms, [&] { return s.finished; }) ? wait_result::acquired
                                                                           : wait_result::timed_out;
 }
 
@@ -218,19 +170,10 @@ void thread_close(thread* t)
     delete t;
 }
 
-void thread_safe_point()
-{
-    if (t_current == nullptr)
-        return;
-    std::unique_lock<std::mutex> lock = posix::lock_waits();
-    park_if_asked(lock);
-}
-
 // A sleep is a wait for nothing but its timeout.
 void sleep_ms(uint32_t ms)
 {
     if (ms == 0) {
-        thread_safe_point();
         std::this_thread::yield(); // as Sleep(0), gives up the time slice
         return;
     }

@@ -84,19 +84,40 @@ bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
     return ok;
 }
 
+namespace {
+
+// Of count bytes written at the current position, those within the file's
+// length.
+uint32_t bytes_in_place(const file* f, uint32_t count)
+{
+    LARGE_INTEGER at{}, size{};
+    if (!SetFilePointerEx(f->handle, LARGE_INTEGER{}, &at, FILE_CURRENT) || !GetFileSizeEx(f->handle, &size) ||
+        size.QuadPart <= at.QuadPart)
+        return 0;
+    return size.QuadPart - at.QuadPart < count ? static_cast<uint32_t>(size.QuadPart - at.QuadPart) : count;
+}
+
+} // namespace
+
 bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written)
 {
     *written = 0;
     if (hooks::should_fail(hooks::op::file_write))
         return false;
     uint32_t refusal = 0;
-    const uint32_t allowed = hooks::write_allowance(count, &refusal);
+    const uint32_t in_place = hooks::disk_limited() ? bytes_in_place(f, count) : 0;
+    const uint32_t allowed = hooks::write_allowance(count, in_place, &refusal);
     DWORD put = 0;
     const bool ok = allowed == 0 || WriteFile(f->handle, buffer, allowed, &put, nullptr);
     *written = put;
     if (ok && refusal != 0)
         SetLastError(refusal);
     return ok && refusal == 0;
+}
+
+bool file_set_end(file* f)
+{
+    return SetEndOfFile(f->handle) != FALSE;
 }
 
 } // namespace plat

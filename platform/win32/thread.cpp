@@ -30,7 +30,6 @@ DWORD WINAPI thread_start(LPVOID param)
 
 } // namespace
 
-// A thread terminated before it ever ran leaves its start block behind.
 thread* thread_create(thread_proc proc, void* arg, bool suspended)
 {
     if (hooks::should_fail(hooks::op::thread_create))
@@ -52,8 +51,6 @@ thread* thread_create(thread_proc proc, void* arg, bool suspended)
 
 bool thread_resume(thread* t) { return ResumeThread(t->handle) != static_cast<DWORD>(-1); }
 
-bool thread_terminate(thread* t, uint32_t exit_code) { return TerminateThread(t->handle, exit_code) != FALSE; }
-
 uint32_t thread_exit_code(thread* t)
 {
     DWORD code = 0;
@@ -71,9 +68,6 @@ void thread_close(thread* t)
     CloseHandle(t->handle);
     delete t;
 }
-
-// Termination is preemptive here: there is nothing to park at.
-void thread_safe_point() {}
 
 // Measured on tick_count, so a test's clock governs it.
 void sleep_ms(uint32_t ms)

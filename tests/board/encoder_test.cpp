@@ -136,6 +136,25 @@ TEST_F(EncoderTest, FramesEncodedOnceAreTheFirstFramesRenamed)
     EXPECT_EQ(counters().frames_dropped, 0u);
 }
 
+// Frames encoded once and padded to a size: about that size, their numbers
+// and layout intact (the padding is comment segments a decoder skips).
+TEST_F(EncoderTest, FramesEncodedOnceArePaddedToTheSizeAsked)
+{
+    set("KDXSIM_ENCODE", "once");
+    set("KDXSIM_FRAME_BYTES", "200000");
+    encoder_session encoder(kdx_standard_pal, 64, 24, false);
+    ASSERT_EQ(kdx_Encoder_StreamStart(encoder.h), 1u);
+    for (uint32_t n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<uint8_t> frame = encoder.next().bytes;
+        EXPECT_NEAR(double(frame.size()), 200000.0, 16.0);
+        EXPECT_EQ(frame_number(frame.data(), frame.size()), n);
+        EXPECT_EQ(frame.end()[-1], 0xD9);
+    }
+    ASSERT_EQ(kdx_Encoder_StreamStop(encoder.h), 1u);
+    EXPECT_EQ(counters().frames_dropped, 0u);
+}
+
 TEST_F(EncoderTest, ResetStartsTheNumbersAgain)
 {
     encoder_session encoder(kdx_standard_pal, 64, 24, true);

@@ -129,13 +129,9 @@ TEST_F(CaptureEnds, VolumeFilledByOthersLeavesTheFileFinished)
     const std::vector<CapFileResult> files = results();
     ASSERT_EQ(files.size(), 1u);
     const CapFileResult& f = files[0];
-    clip_test::riff_view v(f.szName);
-    ASSERT_TRUE(v.loaded());
-    EXPECT_EQ(v.size(), f.dwFileSize);
+    EXPECT_TRUE(finished_file(f));
     EXPECT_GT(f.dwFrames, 20u);
     EXPECT_EQ(f.dwFrames % 5, 0u); // on a whole audio chunk
-    EXPECT_EQ(v.u32(48), f.dwFrames);
-    EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
 }
 
 uint32_t frames_captured()
@@ -185,6 +181,75 @@ TEST_F(CaptureEnds, StreamStopRefusedOnceIsAskedAgain)
     EXPECT_EQ(g_pCapture->VideoBuf[0], nullptr);
     EXPECT_EQ(zkAVICap_Close(caller), 1u);
 }
+
+struct stall_case {
+    const char* name;
+    const char* configuration;
+    bool writer_thread; // the stalled write is the writer thread's
+    friend void PrintTo(const stall_case& c, std::ostream* out) { *out << c.name; }
+};
+
+class StalledWrite : public CaptureEnds, public ::testing::WithParamInterface<stall_case> {
+protected:
+    std::string configuration() const override { return GetParam().configuration; }
+};
+
+// A write that does not return, on the writer thread (threaded mode) or on
+// the capture thread (direct mode). No thread is ended from outside and
+// nothing it uses is freed: the calls that would free fail within their
+// bound with a report, the status still answers, and a new preparation is
+// refused. The writer thread is handed its writer, file and cache and frees
+// them itself once its write returns; then everything is released.
+TEST_P(StalledWrite, LeavesTheThreadWhatItUses)
+{
+    const stall_case& c = GetParam();
+    scoped_timeout lock_wait(timeout::capture_lock_wait, 500);
+    scoped_timeout thread_end(timeout::capture_thread_end, 1000);
+    clock_driver clock;
+    CapProperties p = basic_properties();
+    p.dwMaxFramesPerFile = 100000;
+    p.dwMaxFramesTotal = 100000;
+    ASSERT_TRUE(start(p));
+    ASSERT_TRUE(wait_frames(20));
+    plat::hooks::stall_write(1);
+    ASSERT_TRUE(eventually([] { return plat::hooks::stalled_writes() == 1; }, "no write stalled"));
+    clock.fast();
+    if (c.writer_thread) {
+        ASSERT_TRUE(wait_for_end());
+        EXPECT_EQ(callbacks.end_code(), CAP_EVENT_ERROR);
+    } else {
+        EXPECT_EQ(zkAVICap_EndCapture(caller), 0u);
+        EXPECT_EQ(last_error_location(), 226u);
+    }
+    EXPECT_EQ(zkAVICap_Unprepare(caller), 0u);
+    EXPECT_EQ(last_error_location(), 226u);
+    if (c.writer_thread) {
+        EXPECT_EQ(g_pCapture->pWriter, nullptr);
+        EXPECT_EQ(g_pCapture->pCacheBuf, nullptr);
+        EXPECT_EQ(CaptureFileWriter::Lingering(), 1u);
+    } else {
+        EXPECT_NE(g_pCapture->pWriter, nullptr);
+        EXPECT_NE(g_pCapture->VideoBuf[0], nullptr);
+    }
+    EXPECT_EQ(zkAVICap_Close(caller), 0u);
+    EXPECT_EQ(last_error_location(), 226u);
+    ASSERT_NE(g_pCapture, nullptr);
+    CapStatus status{};
+    status.cbSize = sizeof status;
+    EXPECT_EQ(zkAVICap_GetStatus(caller, &status), 1u);
+    EXPECT_EQ(zkAVICap_Prepare(caller), 0u);
+
+    plat::hooks::release_writes();
+    ASSERT_TRUE(eventually([] { return CaptureFileWriter::Lingering() == 0 && !g_pCapture->bThreadRunning.load(); },
+                           "the stalled thread did not return"));
+    EXPECT_EQ(zkAVICap_Unprepare(caller), 1u) << "location " << last_error_location();
+    EXPECT_EQ(zkAVICap_Close(caller), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StalledWrite,
+                         ::testing::Values(stall_case{"WriterThread", "CapWriteMode=3\n", true},
+                                           stall_case{"CaptureThread", "CapWriteMode=1\n", false}),
+                         vadiru_test::named_case{});
 
 } // namespace
 } // namespace capture_test

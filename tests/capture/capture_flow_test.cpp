@@ -350,7 +350,8 @@ TEST_F(CaptureFlow, LostNotificationDoesNotStopTheCapture)
 }
 
 // The disk fills in the middle of a file: the capture ends with the write
-// error, and every file finished before stays whole.
+// error, every file finished before stays whole, and the last is finished
+// with what reached the disk.
 TEST_F(CaptureFlow, FullDiskEndsTheCaptureKeepingFinishedFiles)
 {
     CapProperties p = basic_properties();
@@ -365,13 +366,14 @@ TEST_F(CaptureFlow, FullDiskEndsTheCaptureKeepingFinishedFiles)
     EXPECT_EQ(g_pCapture->dwLastErr, VADIRU_ERR_CAP_FILE_WRITE);
     const std::vector<CapFileResult> files = results();
     ASSERT_GE(files.size(), 2u);
-    for (size_t i = 0; i + 1 < files.size(); ++i) {
-        clip_test::riff_view v(files[i].szName);
-        EXPECT_EQ(v.size(), files[i].dwFileSize) << files[i].szName;
-        EXPECT_EQ(v.u32(48), 30u);
-        EXPECT_EQ(v.fourcc(4092 + v.u32(4088)), "idx1");
+    uint32_t frames = 0;
+    for (const CapFileResult& f : files) {
+        EXPECT_TRUE(finished_file(f));
+        frames += f.dwFrames;
     }
-    EXPECT_EQ(files.back().dwFileSize, 0u); // the file being written when the disk filled
+    EXPECT_EQ(files.front().dwFrames, 30u);
+    EXPECT_GT(files.back().dwFrames, 0u);
+    EXPECT_EQ(frames, g_pCapture->dwFramesTotal.load());
 }
 
 TEST_F(CaptureFlow, StatusNeedsItsSizeAndWritableMemory)

@@ -1,5 +1,7 @@
 #include "capture_test.h"
 
+#include "clipmaker/riff_view.h"
+
 #include "platform/hooks.h"
 
 #include <chrono>
@@ -211,6 +213,28 @@ clock_driver::~clock_driver()
     stop_ = true;
     thread_.join();
     plat::hooks::remove_clock();
+}
+
+::testing::AssertionResult finished_file(const CapFileResult& f)
+{
+    clip_test::riff_view v(f.szName);
+    if (!v.loaded())
+        return ::testing::AssertionFailure() << f.szName << " cannot be read";
+    if (v.size() != f.dwFileSize || v.u32(48) != f.dwFrames || v.fourcc(4092 + v.u32(4088)) != "idx1")
+        return ::testing::AssertionFailure() << f.szName << ": " << v.size() << " bytes, " << v.u32(48)
+                                             << " frames, no index where the movi list ends, or its result differs";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult eventually(const std::function<bool()>& done, const char* what)
+{
+    const unsigned tries = 10000 * vadiru_test::time_scale();
+    for (unsigned i = 0; i < tries; ++i) {
+        if (done())
+            return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ::testing::AssertionFailure() << what;
 }
 
 std::vector<std::string> capture_files(const std::string& folder)

@@ -6,11 +6,13 @@
 #include "board/sim/kdxsim.h"
 #include "capture/capture_session.h"
 #include "frame/errors.h"
+#include "frame/timeouts.h"
 #include "support/programs.h"
 #include "support/vadiru_test.h"
 #include "vadiru.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,26 @@ private:
     std::atomic<uint32_t> moved_{0};
     std::thread thread_;
 };
+
+// A timeout shortened for the life of the object.
+class scoped_timeout {
+public:
+    scoped_timeout(timeout which, uint32_t ms) : which_(which), saved_(timeout_ms(which)) { set_timeout(which, ms); }
+    ~scoped_timeout() { set_timeout(which_, saved_); }
+    scoped_timeout(const scoped_timeout&) = delete;
+    scoped_timeout& operator=(const scoped_timeout&) = delete;
+
+private:
+    timeout which_;
+    uint32_t saved_;
+};
+
+// Polls (real time, bounded) until done() holds.
+::testing::AssertionResult eventually(const std::function<bool()>& done, const char* what);
+
+// The file of a result is finished: its size, its frame count in the main
+// header and its index where the movi list ends.
+::testing::AssertionResult finished_file(const CapFileResult& f);
 
 // Every file name in a folder that a capture wrote.
 std::vector<std::string> capture_files(const std::string& folder);

@@ -157,5 +157,55 @@ TEST_F(CapturedFiles, FileOfACaptureCutShortReadsWithItsFrames)
     }
 }
 
+struct mode_case {
+    const char* name;
+    const char* configuration;
+    friend void PrintTo(const mode_case& c, std::ostream* out) { *out << c.name; }
+};
+
+class FullDisk : public CaptureTest, public ::testing::WithParamInterface<mode_case> {
+protected:
+    std::string configuration() const override { return GetParam().configuration; }
+};
+
+// The disk fills in the middle of a file, with no warning from its free
+// space: a write fails. The file keeps the chunks that reached the disk
+// whole, its index written over the last few of them, and is finished: its
+// result, ffprobe, ffmpeg and the library's reader agree, in each writer
+// mode, and the frames counted are those in the file.
+TEST_P(FullDisk, FinishesTheFileWithTheChunksThatReachedIt)
+{
+    ASSERT_EQ(zkAVICap_AddCapturePath(caller, dir().c_str(), 0), 1u);
+    CapProperties p = basic_properties(CAP_AUDIO_44100);
+    p.dwMaxFramesPerFile = 100000;
+    p.dwMaxFramesTotal = 100000;
+    ASSERT_TRUE(start(p));
+    for (int i = 0; i < 6000 && g_pCapture->dwFramesTotal.load() < 20; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    plat::hooks::inject_disk_full(1048576 + 1000);
+    ASSERT_TRUE(wait_for_end());
+    EXPECT_EQ(callbacks.end_code(), CAP_EVENT_ERROR);
+    EXPECT_EQ(g_pCapture->dwLastErr, VADIRU_ERR_CAP_FILE_WRITE);
+    const std::vector<CapFileResult> files = results();
+    ASSERT_EQ(files.size(), 1u);
+    const CapFileResult& f = files[0];
+    EXPECT_TRUE(finished_file(f));
+    EXPECT_GE(f.dwFrames, 20u);
+    EXPECT_EQ(f.dwFrames, g_pCapture->dwFramesTotal.load());
+    expect_counts_and_decoding(f);
+    long expected_number = 0;
+    for (long n : frame_numbers(f.szName))
+        EXPECT_EQ(n, expected_number++);
+    ASSERT_EQ(zkAVIPlay_Open(caller), 1u);
+    EXPECT_EQ(zkAVIPlay_AddFile(caller, f.szName, 0), 1u) << "location " << last_error_location();
+    EXPECT_EQ(zkAVIPlay_Close(caller), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FullDisk,
+                         ::testing::Values(mode_case{"Direct", "CapWriteMode=1\n"},
+                                           mode_case{"Blocked", "CapWriteMode=2\n"},
+                                           mode_case{"Threaded", "CapWriteMode=3\n"}),
+                         vadiru_test::named_case{});
+
 } // namespace
 } // namespace capture_test

@@ -1,6 +1,8 @@
 // CaptureFileWriter in its three modes: what reaches the file, in which
 // system writes, and how failures come back to the producer.
 #include "capture/file_writer.h"
+#include "platform/hooks.h"
+#include "writer_end.h"
 #include "capture/page_buffer.h"
 #include "capture_test.h"
 
@@ -54,7 +56,7 @@ protected:
         CaptureFileWriter::SetWriteObserver(observe);
         ASSERT_TRUE(block.Allocate(block_size));
         ASSERT_TRUE(cache.Allocate(cache_size));
-        writer = std::make_unique<CaptureFileWriter>();
+        writer = make_writer();
         ASSERT_EQ(writer->Init(), 1u);
         writer->SetThreadedBlock(block_size);
         path = vadiru_test::scratch_dir("w") + "/file.avi";
@@ -85,7 +87,7 @@ protected:
 
     PageBuffer block, cache;
     std::vector<std::unique_ptr<PageBuffer>> pieces;
-    std::unique_ptr<CaptureFileWriter> writer;
+    writer_ptr writer;
     std::string path;
 };
 
@@ -219,6 +221,41 @@ TEST_P(WriterModes, DestroyEndsTheWriterThread)
     ASSERT_EQ(writer->Write(piece(4096, 'a'), 4096, 1), 1u);
     writer.reset(); // closes the file, flushing it
     EXPECT_EQ(read_file(path), std::string(4096, 'a'));
+}
+
+// A write of the writer thread that does not return: the producer's wait
+// runs out once and is not waited out again; End gives up on the thread
+// within its bound and hands it the writer, its file and its cache, which
+// it writes out, closes and frees itself once the write returns.
+TEST_F(WriterTest, StalledThreadIsHandedTheWriterAndItsCache)
+{
+    scoped_timeout lock_wait(timeout::capture_lock_wait, 200);
+    scoped_timeout thread_end(timeout::capture_thread_end, 200);
+    clock_driver clock;
+    clock.fast();
+    PageBuffer* owned = NewPageBuffer(cache_size);
+    PageBuffer* no_block = nullptr;
+    ASSERT_NE(owned, nullptr);
+    ASSERT_EQ(writer->SetThreaded(owned->Data(), cache_size, 2), 1u);
+    ASSERT_EQ(writer->Open(path.c_str()), 1u);
+    plat::hooks::stall_write(1);
+    ASSERT_EQ(writer->Write(piece(2 * block_size, 's'), 2 * block_size, 0), 1u);
+    ASSERT_TRUE(eventually([] { return plat::hooks::stalled_writes() == 1; }, "no write stalled"));
+    ASSERT_EQ(writer->Write(piece(4096, 't'), 4096, 0), 1u);
+    EXPECT_EQ(writer->Flush(), 0u);
+    const uint32_t moved = clock.moved();
+    EXPECT_GE(moved, 200u);
+    EXPECT_EQ(writer->Flush(), 0u);
+    EXPECT_EQ(clock.moved(), moved) << "the stuck thread was waited for again";
+
+    CaptureFileWriter* handed = writer.release();
+    EXPECT_FALSE(CaptureFileWriter::End(handed, owned, no_block));
+    EXPECT_EQ(handed, nullptr);
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(CaptureFileWriter::Lingering(), 1u);
+    plat::hooks::release_writes();
+    ASSERT_TRUE(eventually([] { return CaptureFileWriter::Lingering() == 0; }, "the writer thread did not return"));
+    EXPECT_EQ(read_file(path), std::string(2 * block_size, 's') + std::string(4096, 't'));
 }
 
 } // namespace

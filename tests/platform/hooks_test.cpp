@@ -55,6 +55,18 @@ bool read_a_byte(const std::string& path)
     });
 }
 
+// Unbuffered: a whole sector from page-aligned memory, beside path.
+bool write_a_sector(const std::string& path)
+{
+    void* block = plat::vm_alloc(4096);
+    plat::file* f = plat::file_open((path + ".out").c_str(), plat::file_access::write_unbuffered);
+    uint32_t written = 0;
+    const bool ok = f != nullptr && plat::file_write(f, block, 4096, &written);
+    plat::file_close(f);
+    plat::vm_free(block);
+    return ok;
+}
+
 void PrintTo(const hooked_call& c, std::ostream* out)
 {
     *out << c.name;
@@ -69,17 +81,7 @@ const std::vector<hooked_call>& hooked_calls()
              return with_open_file(path, [](plat::file* f) { return plat::file_seek(f, 1, plat::seek_origin::begin) == 1; });
          }},
         {"FileRead", op::file_read, read_a_byte},
-        {"FileWrite", op::file_write,
-         [](const std::string& path) {
-             // Unbuffered: a whole sector from page-aligned memory.
-             void* block = plat::vm_alloc(4096);
-             plat::file* f = plat::file_open((path + ".out").c_str(), plat::file_access::write_unbuffered);
-             uint32_t written = 0;
-             const bool ok = f != nullptr && plat::file_write(f, block, 4096, &written);
-             plat::file_close(f);
-             plat::vm_free(block);
-             return ok;
-         }},
+        {"FileWrite", op::file_write, write_a_sector},
         {"FileClose", op::file_close,
          [](const std::string& path) {
              plat::file* f = plat::file_open(path.c_str(), plat::file_access::read_buffered);
@@ -219,9 +221,40 @@ TEST_F(WriteHooks, AFullDiskTakesWhatFitsThenRefuses)
     EXPECT_EQ(file_size(), 2u * block_size);
 }
 
-// A held read and the hold a test arms for a later read straight after
+// A full disk still takes writes over a file's own bytes: they need no room.
+TEST_F(WriteHooks, AFullDiskTakesWritesInPlace)
+{
+    plat::hooks::inject_disk_full(block_size);
+    uint32_t written = 0;
+    EXPECT_EQ(write(block_size, &written), block_size);
+    EXPECT_EQ(write(4096, &written), -1);
+    ASSERT_NE(plat::file_seek(f_, 0, plat::seek_origin::begin), plat::invalid_position);
+    EXPECT_EQ(write(block_size, &written), block_size);
+    EXPECT_EQ(write(4096, &written), -1);
+    EXPECT_EQ(file_size(), uint64_t(block_size));
+}
+
+// A held call and the hold a test arms for a later call straight after
 // releasing it, as a fill that holds two reads in turn does.
-class ReadStalls : public ::testing::Test {
+struct stalled_call {
+    const char* name;
+    void (*stall)(uint32_t nth);
+    void (*release)();
+    uint32_t (*stalled)();
+    bool (*call)(const std::string& path);
+};
+
+void PrintTo(const stalled_call& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const stalled_call stalled_calls[] = {
+    {"Reads", plat::hooks::stall_read, plat::hooks::release_reads, plat::hooks::stalled_reads, read_a_byte},
+    {"Writes", plat::hooks::stall_write, plat::hooks::release_writes, plat::hooks::stalled_writes, write_a_sector},
+};
+
+class Stalls : public ::testing::TestWithParam<stalled_call> {
 protected:
     void SetUp() override
     {
@@ -244,22 +277,25 @@ protected:
     std::string path_;
 };
 
-TEST_F(ReadStalls, AReleasedReadGoesOnThoughTheNextHoldIsArmedAtOnce)
+TEST_P(Stalls, AReleasedCallGoesOnThoughTheNextHoldIsArmedAtOnce)
 {
+    const stalled_call& c = GetParam();
     for (int round = 0; round < 20; ++round) {
-        plat::hooks::stall_read(1);
-        std::atomic<bool> read{false};
-        std::thread reader([&] { read = read_a_byte(path_); });
-        const bool held = within_bound([] { return plat::hooks::stalled_reads() == 1; });
-        plat::hooks::release_reads();
-        plat::hooks::stall_read(2);
-        const bool went_on = held && within_bound([&] { return plat::hooks::stalled_reads() == 0; });
-        plat::hooks::release_reads();  // lets a read still held go, so that the thread ends
-        reader.join();
-        ASSERT_TRUE(held) << "round " << round << ": the read was not held";
-        ASSERT_TRUE(went_on) << "round " << round << ": the released read stayed held under the next hold";
-        EXPECT_TRUE(read);
+        c.stall(1);
+        std::atomic<bool> done{false};
+        std::thread caller([&] { done = c.call(path_); });
+        const bool held = within_bound([&] { return c.stalled() == 1; });
+        c.release();
+        c.stall(2);
+        const bool went_on = held && within_bound([&] { return c.stalled() == 0; });
+        c.release();  // lets a call still held go, so that the thread ends
+        caller.join();
+        ASSERT_TRUE(held) << "round " << round << ": the call was not held";
+        ASSERT_TRUE(went_on) << "round " << round << ": the released call stayed held under the next hold";
+        EXPECT_TRUE(done);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Calls, Stalls, ::testing::ValuesIn(stalled_calls), vadiru_test::named_case{});
 
 } // namespace

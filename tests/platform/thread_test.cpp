@@ -1,4 +1,4 @@
-// Threads: exit codes, a start held until resumed, termination, waits.
+// Threads: exit codes, a start held until resumed, waits.
 #include "support/vadiru_test.h"
 
 #include <atomic>
@@ -6,26 +6,25 @@
 
 namespace {
 
-// Static storage: an abandoned thread may take one more step after it was
-// terminated, and must not step on a test's stack when it does.
+// Static storage: a thread may take one more step after the test is done
+// with it, and must not step on a test's stack when it does.
 struct worker {
     std::atomic<uint32_t> steps{0};
     std::atomic<bool> release{false};
 };
 
-// Counts its steps until released, with a safe point on each.
+// Counts its steps until released.
 uint32_t counting(void* arg)
 {
     auto* w = static_cast<worker*>(arg);
     while (!w->release) {
-        plat::thread_safe_point();
         ++w->steps;
         plat::sleep_ms(1);
     }
     return 7;
 }
 
-// Busy until released, passing no safe point; one step says it has started.
+// Busy until released, waiting on nothing; one step says it has started.
 uint32_t spinning(void* arg)
 {
     auto* w = static_cast<worker*>(arg);
@@ -40,15 +39,6 @@ void wait_for_steps(const worker& w, uint32_t at_least)
     for (int waited = 0; w.steps < at_least && waited < 10000; ++waited)
         plat::sleep_ms(1);
     ASSERT_GE(w.steps, at_least);
-}
-
-// The steps a parked thread has made, once it has settled.
-bool stays_still(const worker& w)
-{
-    plat::sleep_ms(20);
-    const uint32_t before = w.steps;
-    plat::sleep_ms(50);
-    return w.steps == before;
 }
 
 TEST(Thread, ExitCodeIsStillActiveUntilItReturns)
@@ -76,34 +66,6 @@ TEST(Thread, CreatedSuspendedRunsOnlyAfterResume)
     wait_for_steps(w, 1);
     w.release = true;
     EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
-    plat::thread_close(t);
-}
-
-TEST(Thread, TerminatedThreadTouchesNothingMore)
-{
-    static worker w;
-    plat::thread* t = plat::thread_create(counting, &w, false);
-    ASSERT_NE(t, nullptr);
-    wait_for_steps(w, 3);
-    EXPECT_TRUE(plat::thread_terminate(t, 0xFFFFFFFFu));
-    EXPECT_EQ(plat::thread_wait(t, 10000), plat::wait_result::acquired);
-    EXPECT_EQ(plat::thread_exit_code(t), 0xFFFFFFFFu);
-    EXPECT_TRUE(stays_still(w));
-    plat::thread_close(t);
-}
-
-TEST(Thread, TerminatedThreadKeepsTheGivenExitCode)
-{
-    static worker w;
-    plat::thread* t = plat::thread_create(spinning, &w, false);
-    ASSERT_NE(t, nullptr);
-    // Not while it is still starting: a thread killed inside the runtime's
-    // thread start-up can take the process down (TerminateThread's own caveat).
-    wait_for_steps(w, 1);
-    EXPECT_TRUE(plat::thread_terminate(t, 0xDEADu));
-    w.release = true; // on POSIX it now returns 5, which must not count
-    plat::sleep_ms(30);
-    EXPECT_EQ(plat::thread_exit_code(t), 0xDEADu);
     plat::thread_close(t);
 }
 

@@ -2,6 +2,7 @@
 // room, not for the whole cache to drain, so every system write is one whole
 // block but the file's last, and the file holds every byte in order.
 #include "capture/file_writer.h"
+#include "../capture/writer_end.h"
 #include "capture/page_buffer.h"
 #include "support/vadiru_test.h"
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using capture_test::make_writer;
 
 constexpr uint32_t KB = 1024;
 
@@ -52,7 +55,7 @@ TEST_P(WriterBlocks, EveryWriteButTheLastIsAWholeBlock)
     PageBuffer cache, piece;
     ASSERT_TRUE(cache.Allocate(c.cache));
     ASSERT_TRUE(piece.Allocate(c.piece));
-    auto writer = std::make_unique<CaptureFileWriter>();
+    auto writer = make_writer();
     ASSERT_EQ(writer->Init(), 1u);
     writer->SetThreadedBlock(c.block);
     ASSERT_EQ(writer->SetThreaded(cache.Data(), c.cache, 2), 1u);
