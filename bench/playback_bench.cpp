@@ -1,12 +1,13 @@
-// playback_bench [DATA_DIR]: how fast a play list of more than 1 GiB plays
+// playback_bench [DATA_DIR [realtime]]: how fast a play list of more than 1 GiB plays
 // through the simulated board at full speed (KDXSIM_SPEED=max) with
 // UnbufferedRead on, timed from Play to the list's end (Prepare apart),
 // against reading the same files with `dd iflag=direct` at the engine's
 // block size (the disk's limit) and demuxing them with `ffmpeg -c copy -f
 // null -` (a peer); at 64 KiB and at 1 MiB blocks. The runs take turns
 // round by round and the table gives medians of the ratios. Then one minute
-// of PAL clips in real time: the CPU time and the thread wakes of the
-// process per second played.
+// of PAL clips in real time (alone with `realtime`): the CPU time and the
+// thread wakes per second played, of the library's threads and of the
+// simulated board's.
 //
 // The clips are written once into DATA_DIR (default ./bench-data) and kept.
 #include "bench/bench_support.h"
@@ -174,29 +175,42 @@ void real_time(const fs::path& dir)
     check(zkAVIPlay_Prepare(0) == 1, "Prepare");
     std::map<std::string, uint64_t> before, during;
     sample_switches(before);
+    kdxsim_thread_use board_before{};
+    kdxsim_get_thread_use(&board_before);
+    std::clock_t sampling = 0; // the CPU the sampling itself takes
     const std::clock_t cpu_start = std::clock();
     check(zkAVIPlay_Play(0) == 1, "Play");
     while (last_event == 0) {
+        const std::clock_t sample_start = std::clock();
         sample_switches(during);
+        sampling += std::clock() - sample_start;
         plat::sleep_ms(200);
     }
     sample_switches(during);
-    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    const double cpu = static_cast<double>(std::clock() - cpu_start - sampling) / CLOCKS_PER_SEC;
     check(last_event == PLAYEV_LISTEND, "playback");
     zkAVIPlay_Unprepare(0);
     kdxsim_counters c{};
     kdxsim_get_counters(&c);
+    kdxsim_thread_use board_after{};
+    kdxsim_get_thread_use(&board_after);
     detach();
     const double played = static_cast<double>(pal_clip_frames) * pal_clips / 25.0;
-    // The sampling thread's own switches (five a second) are left out.
+    // The sampling thread's own switches (five a second) are left out; the
+    // board's stream threads count their steps and their processor time.
     const double wakes = (double(total(during) - total(before)) - played * 5) / played;
-    char ours[64], underruns[64];
-    std::snprintf(ours, sizeof ours, "%.3f %% CPU", cpu / played * 100.0);
-    std::snprintf(underruns, sizeof underruns, "%.0f wakes/s", wakes);
-    print_row("real time, 1 min PAL + 48 kHz: process CPU, thread wakes", ours, underruns, 0);
+    const double board_wakes = double(board_after.steps - board_before.steps) / played;
+    const double board_cpu = double(board_after.cpu_us - board_before.cpu_us) / 1e6;
+    char ours[64], peer[64];
+    std::snprintf(ours, sizeof ours, "%.3f %% CPU", (cpu - board_cpu) / played * 100.0);
+    std::snprintf(peer, sizeof peer, "%.0f wakes/s", wakes - board_wakes);
+    print_row("real time, 1 min PAL + 48 kHz: the library, its wakes", ours, peer, 0);
+    std::snprintf(ours, sizeof ours, "%.3f %% CPU", board_cpu / played * 100.0);
+    std::snprintf(peer, sizeof peer, "%.0f wakes/s", board_wakes);
+    print_row("  the simulated board's threads", ours, peer, 0);
     std::snprintf(ours, sizeof ours, "%u video", c.video_underruns);
-    std::snprintf(underruns, sizeof underruns, "%u audio", c.audio_underruns);
-    print_row("  underruns in that minute", ours, underruns, 0);
+    std::snprintf(peer, sizeof peer, "%u audio", c.audio_underruns);
+    print_row("  underruns in that minute", ours, peer, 0);
 }
 
 } // namespace
@@ -206,7 +220,8 @@ int main(int argc, char** argv)
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path("bench-data");
     fs::create_directories(dir);
     try {
-        full_speed(dir);
+        if (argc <= 2 || std::string(argv[2]) != "realtime")
+            full_speed(dir);
         real_time(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "playback_bench: %s\n", e.what());

@@ -48,6 +48,13 @@ bool current_thread_set_priority(int priority);
 // measures its timeout on this clock.
 uint32_t tick_count();
 void sleep_ms(uint32_t ms);
+// Between these a wait of 1 ms lasts about 1 ms, not a system timer tick
+// (timeBeginPeriod on Win32; POSIX waits are fine already). They nest.
+void fine_timer_begin();
+void fine_timer_end();
+// Processor time the calling thread has used, user and system, in
+// microseconds (for measurements).
+uint64_t thread_cpu_us();
 
 // Operating-system version for the start-up log line. platform_name is
 // "Win95", "WinNT", "Win??" on Windows, "Linux" on Linux.

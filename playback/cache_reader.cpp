@@ -1,6 +1,5 @@
 #include "playback/cache_reader.h"
 
-#include "board/kdx.h"
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "media/file_report.h"
@@ -27,14 +26,10 @@ std::atomic<uint32_t> dwAviCacheFill{0};
 std::atomic<uint32_t> dwLastReadRate{0};
 std::atomic<uint32_t> dwAvgReadRate{0};
 std::atomic<uint32_t> bInfoWindowUp{0};
-std::atomic<uint32_t> dwReaderSleepMs{0};
 ReadRate readRate = {};
 
 namespace {
 
-constexpr uint32_t reader_pause_ms = 50;   // the longest wait for room
-constexpr uint32_t frames_well_supplied = 15;
-constexpr uint32_t audio_well_supplied = 5;
 constexpr uint32_t first_wav_read = 65536;
 constexpr uint32_t entry_lead = 1024;     // buffered first read: this far past the needed byte
 constexpr uint32_t window_tail = 16;      // ... but no closer than this to the window's end
@@ -53,71 +48,12 @@ constexpr uint32_t loc_short_refused = 336;
 
 // The AVI block outside the fill (the fill reads in blocks of the whole cache).
 uint32_t dwAviBlockNormal = 0;
-// Inside FillCaches: nobody frees space meanwhile, so the reader does not pause.
+// Inside FillCaches: the WAV reader takes what fits, so that the cache is full.
 bool bFilling = false;
 // The read entry was just reached and nothing of it is held: its dwPosZ
 // equals dwPosA until the first read. Kept apart from the positions, which
 // can also meet when playback has taken every byte held.
 bool bReadEntryEmpty = false;
-
-// The board plays on for a while without the playback thread: the
-// thresholds below which the WAV step goes first.
-bool board_well_supplied()
-{
-    return dwFramesQueued > frames_well_supplied && (bAudio == 0 || dwAudioQueued >= audio_well_supplied);
-}
-
-bool oldest_frame_done()
-{
-    VideoBufferHeader& slot = pFrameSlots[dwSlotHead];
-    kdx_UpdateBuffer(hDecoder, &slot);
-    return (slot.dwFlags & kdx_buffer_done) != 0;
-}
-
-void reader_sleep(uint32_t ms)
-{
-    dwReaderSleepMs.fetch_add(ms, std::memory_order_relaxed);
-    plat::sleep_ms(ms);
-}
-
-// The list position and the time at the reader's last wait.
-uint32_t dwWaitPos = 0;
-uint32_t dwWaitTick = 0;
-
-// The board completed frames faster than twice real time since the last wait.
-bool board_runs_fast(uint32_t now, uint32_t frame_ms)
-{
-    const uint32_t frames = dwListPos.load() - dwWaitPos;
-    const uint32_t elapsed = now - dwWaitTick;
-    dwWaitPos = dwListPos.load();
-    dwWaitTick = now;
-    return uint64_t{frames} * frame_ms > 2 * uint64_t{elapsed};
-}
-
-// The step found no room. Room comes back as the board completes frames, and
-// the playback thread must be there to give the board more while its queues
-// run low; so the reader waits only for a well supplied board, and only
-// until its oldest frame is done: looking each millisecond at a board that
-// runs fast, sleeping out the rest of the frame's time at one that plays in
-// real time.
-void wait_for_room()
-{
-    if (bFilling || !board_well_supplied() || oldest_frame_done())
-        return;
-    const uint32_t frame_ms = std::max<uint32_t>(dwFrameTime / 1000, 1);
-    const uint32_t limit = std::min(reader_pause_ms, frame_ms);
-    const uint32_t now = plat::tick_count();
-    if (board_runs_fast(now, frame_ms)) {
-        for (uint32_t waited = 0; waited < limit; ++waited) {
-            reader_sleep(1);
-            if (oldest_frame_done())
-                return;
-        }
-        return;
-    }
-    const uint32_t since = now - dwLastFrameTick.load();
-    reader_sleep(since < limit ? limit - since : 1);
-}
 
 void fail_playback()
 {
@@ -196,11 +132,8 @@ bool free_run(PlayListEntry& e, RingFree* free, uint32_t* n)
         // Between two entries a meeting means full; on one entry the held bytes tell.
         if (dwReadEntry != dwPlayEntry.load())
             full = true;
-        else if (!bReadEntryEmpty && ring.dwPosZ - ring.dwPosA + 1 >= dwAviCacheSize) {
-            if (!bReadAhead)
-                wait_for_room();
+        else if (!bReadEntryEmpty && ring.dwPosZ - ring.dwPosA + 1 >= dwAviCacheSize)
             return false;
-        }
     }
     *free = RingFreeRun(play, write, dwAviCacheSize, full);
     dwAviCacheFill.store(free->dwFill, std::memory_order_relaxed);
@@ -224,10 +157,8 @@ uint32_t window_end(PlayListEntry& e, uint32_t n, bool* last)
         return m - m % align;
     }
     const uint32_t play = PlayEntry().pb.ring.dwPlayOffs;
-    if (play > ring.dwReadOffs && ring.dwLastOffs + ring_align > play) {
-        wait_for_room();
+    if (play > ring.dwReadOffs && ring.dwLastOffs + ring_align > play)
         return 0;
-    }
     if (n != 0)
         n = ring.dwMaxFilePos - ring.dwPosZ - (ring.dwPosZ % align != 0 ? 1 : 0);
     e.pb.run.read.bRun = 0;
@@ -497,7 +428,6 @@ uint32_t ReadAviStep()
     if (n + e.pb.ring.dwPosZ >= e.pb.ring.dwMaxFilePos) {
         n = window_end(e, n, &last);
     } else if (n < dwAviBlockSize && !free.bWraps) {
-        wait_for_room();
         return 0;
     }
     if (n == 0) {

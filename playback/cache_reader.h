@@ -1,6 +1,7 @@
 // The cache reader: moves AVI data into the AVI cache ring and WAV data into
 // the WAV cache ring, ahead across clip boundaries. It has no thread: the
-// playback thread calls ReadAviStep once a pass; FillCaches runs the same
+// playback thread calls ReadAviStep once a pass; a step that finds no room
+// returns at once (the thread waits for the board); FillCaches runs the same
 // steps on the host's thread before that thread exists (Prepare, restart).
 //
 // Everything here is written by whichever of the two threads runs the
@@ -33,9 +34,6 @@ extern std::atomic<uint32_t> dwAviCacheFill;
 extern std::atomic<uint32_t> dwLastReadRate;
 extern std::atomic<uint32_t> dwAvgReadRate;
 extern std::atomic<uint32_t> bInfoWindowUp;
-// Milliseconds of sleep the reader asked for while it waited for room in the
-// AVI cache (playback thread; benchmarks and tests read it).
-extern std::atomic<uint32_t> dwReaderSleepMs;
 
 // The average over the last 5 to 10 seconds of reading.
 struct ReadRate {

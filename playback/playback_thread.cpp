@@ -24,6 +24,7 @@ uint32_t dwFramesQueued = 0;
 uint32_t dwVideoEntry = 0;
 uint32_t dwNextFrame = 0;
 std::atomic<uint32_t> dwLastFrameTick{0};
+std::atomic<uint32_t> dwIdleWaitMs{0};
 uint32_t dwDroppedSeen = 0;
 uint32_t dwClipDroppedBase = 0;
 uint32_t dwAudioHoldPos = INDEX_NONE;
@@ -32,9 +33,9 @@ namespace {
 
 constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
-constexpr uint32_t idle_pause_ms = 5;
-constexpr uint32_t switch_pause_ms = 1;
 constexpr uint32_t board_poll_ms = 10;
+constexpr uint32_t pace_window_ms = 500;
+constexpr uint32_t longest_backoff_shift = 5;
 
 constexpr uint32_t loc_add_frame = 173;
 constexpr uint32_t loc_decoder_init = 97;
@@ -54,6 +55,8 @@ bool entry_sound_pending(const PlayListEntry& e)
 // The entry each queued slot's frame belongs to: the video feed runs ahead
 // of the play entry.
 uint32_t slot_entries[frame_slot_count] = {};
+// Frames retired by this thread, for the board's pace.
+uint32_t dwFramesRetired = 0;
 
 void start_entry(PlayListEntry& e)
 {
@@ -182,6 +185,7 @@ void retire_frames()
             relaxed_add(playStatus.dwClipFrames, 1);
             relaxed_add(playStatus.dwPlayedFrames, 1);
             dwLastFrameTick = plat::tick_count();
+            ++dwFramesRetired;
             --dwFramesQueued;
             dwSlotHead = (dwSlotHead + 1) % frame_slot_count;
             release_frame(slot);
@@ -295,26 +299,131 @@ void end_thread()
     bThreadAlive.store(0, std::memory_order_release);
 }
 
+// ---- waiting for work ---------------------------------------------------------
+// The board tells nobody when it is done. A pass that fed the board without
+// reading, or found nothing to do, waits until the board's oldest queued
+// frame is due at the pace the board keeps; an idle pass past that looks
+// again after a yield, then after 1, 2, 4 ... ms, never longer than a
+// frame's time. A pass that read goes on at once: the reader may have more.
+
+uint32_t dwIdlePasses = 0;   // in a row
+uint32_t dwPaceTick = 0;     // the pace's window: its start,
+uint32_t dwPaceFrames = 0;   // the frames retired before it,
+uint32_t dwFrameMicros = 0;  // and the board's time per frame (0: not known)
+
+void start_pace()
+{
+    dwIdlePasses = 0;
+    dwPaceTick = dwLastFrameTick.load();
+    dwPaceFrames = dwFramesRetired;
+    dwFrameMicros = 0;
+}
+
+// Measured between two retirements, so that the pace is that of the board's
+// frames, not of the thread's looks.
+void measure_pace()
+{
+    const uint32_t last = dwLastFrameTick.load();
+    const uint32_t elapsed = last - dwPaceTick;
+    if (elapsed < pace_window_ms)
+        return;
+    const uint32_t frames = dwFramesRetired - dwPaceFrames;
+    uint32_t micros = frames == 0 ? 0 : static_cast<uint32_t>(uint64_t{elapsed} * 1000 / frames);
+    // A window that held a pause or a stall says nothing of the pace.
+    if (micros > 2 * dwFrameTime)
+        micros = 0;
+    // Smoothed, so that a window with a frame more or less does not wake early.
+    dwFrameMicros = dwFrameMicros == 0 || micros == 0 ? micros : (3 * dwFrameMicros + micros) / 4;
+    dwPaceTick = last;
+    dwPaceFrames = dwFramesRetired;
+}
+
+// Until the board's oldest queued frame is due at its pace; 0 while the pace
+// is not known or faster than a millisecond a frame, or the frame is due.
+uint32_t due_wait_ms(uint32_t now, uint32_t frame_ms)
+{
+    if (dwFramesQueued == 0 || dwFrameMicros < 1000)
+        return 0;
+    // A millisecond late rather than early: the last retirement was seen up
+    // to a millisecond after the board's frame ended.
+    const uint32_t due = dwLastFrameTick.load() + (dwFrameMicros + 999) / 1000 + 1;
+    return static_cast<int32_t>(due - now) > 0 ? std::min(due - now, frame_ms) : 0;
+}
+
+uint32_t idle_wait_ms(uint32_t now, uint32_t frame_ms)
+{
+    if (dwIdlePasses == 0)
+        return due_wait_ms(now, frame_ms);
+    return std::min(1u << std::min(dwIdlePasses - 1, longest_backoff_shift), frame_ms);
+}
+
+void wait_ms(uint32_t ms)
+{
+    dwIdleWaitMs.fetch_add(ms, std::memory_order_relaxed);
+    plat::sleep_ms(ms);
+}
+
+// The pass found nothing to do.
+void wait_for_work()
+{
+    const uint32_t now = plat::tick_count();
+    measure_pace();
+    const uint32_t ms = idle_wait_ms(now, std::max<uint32_t>(dwFrameTime / 1000, 1));
+    ++dwIdlePasses;
+    wait_ms(ms);
+}
+
+// The pass gave the board what there was, and the reader had no room: no
+// more comes before the board's next frame.
+void wait_for_next_frame()
+{
+    dwIdlePasses = 0;
+    const uint32_t now = plat::tick_count();
+    measure_pace();
+    if (const uint32_t ms = due_wait_ms(now, std::max<uint32_t>(dwFrameTime / 1000, 1)))
+        wait_ms(ms);
+}
+
 bool watchdog_fired()
 {
     return plat::tick_count() - dwLastFrameTick.load() > timeout_ms(timeout::play_watchdog);
 }
 
-void feed()
+// What a pass did: nothing; retired or queued, but read nothing; read.
+enum class pass_result { idle, fed, read };
+
+pass_result feed()
 {
-    const uint32_t before = dwFramesQueued + dwAudioQueued;
     const uint32_t read = ReadAviStep();
     if (bPlayError)
-        return;
+        return pass_result::read;
     uint32_t queued = 0;
     while (bRunning && QueueAudioBH_AVI() != 0)
         ++queued;
     while (bRunning && QueueVideo() != 0)
         ++queued;
-    // Nothing came back, nothing read or queued: the board is busy. Near the
-    // clip's end the next clip's first frame and sound must follow at once.
-    if (read == 0 && queued == 0 && dwFramesQueued + dwAudioQueued == before)
-        plat::sleep_ms(PlayEntry().pb.run.play.bAddBuffer != 0 ? idle_pause_ms : switch_pause_ms);
+    if (read != 0)
+        return pass_result::read;
+    return queued != 0 ? pass_result::fed : pass_result::idle;
+}
+
+// One pass; a reader that read may read again at once.
+pass_result pass()
+{
+    const uint32_t before = dwFramesQueued + dwAudioQueued;
+    RetireAudio();
+    retire_frames();
+    follow_dropped();
+    const bool retired = dwFramesQueued + dwAudioQueued != before;
+    if (watchdog_fired()) {
+        bPlayError = 1;
+        bRunning = 0;
+        return pass_result::read;
+    }
+    if (!bRunning || !EntryBusy(PlayEntry()))
+        return pass_result::read;
+    const pass_result fed = feed();
+    return fed == pass_result::idle && retired ? pass_result::fed : fed;
 }
 
 } // namespace
@@ -337,20 +446,25 @@ void SetEntryBusy(PlayListEntry& e, uint32_t busy)
 uint32_t PlaybackThread(void* arg)
 {
     start_streams(arg != nullptr);
+    start_pace();
+    plat::fine_timer_begin();
     while (bRunning && EntryBusy(PlayEntry())) {
         PlaybackSafePoint();
         if (!bRunning)
             break;
-        RetireAudio();
-        retire_frames();
-        follow_dropped();
-        if (watchdog_fired()) {
-            bPlayError = 1;
-            bRunning = 0;
-        } else if (bRunning && EntryBusy(PlayEntry())) {
-            feed();
+        switch (pass()) {
+        case pass_result::read:
+            dwIdlePasses = 0;
+            break;
+        case pass_result::fed:
+            wait_for_next_frame();
+            break;
+        case pass_result::idle:
+            wait_for_work();
+            break;
         }
     }
+    plat::fine_timer_end();
     end_thread();
     PlaybackGone();
     return 0;

@@ -19,6 +19,9 @@ extern uint32_t dwNextFrame;    // dwVideoEntry's next frame to queue
 // Tick of the last retired frame: the playback thread, and the host on a
 // resume (with the thread parked).
 extern std::atomic<uint32_t> dwLastFrameTick;
+// Milliseconds the thread asked to wait while it found nothing to do (the
+// thread; benchmarks and tests read it).
+extern std::atomic<uint32_t> dwIdleWaitMs;
 extern uint32_t dwDroppedSeen;
 extern uint32_t dwClipDroppedBase;
 // File position of the interleaved chunk the audio feed is taking; frames

@@ -73,14 +73,18 @@ outcome audio_out::add_buffer(uint16_t h, AudioBufferHeader* header)
     });
     if (!queued.why.empty())
         return queued;
-    // A queue with a head waits for the head's end anyway.
-    if (queue_.empty())
-        worker_.wake();
+    const bool was_empty = queue_.empty();
     queue_.push_back({header, header->pData, bytes_to_play(*header)});
     if (running_ && starved_) {
         starved_ = false;
         ++board_.count.audio_underruns;
     }
+    // At full speed a running output plays the buffer at once, inside the
+    // call; a queue with a head waits for the head's end anyway.
+    if (board_.config.speed.max && running_)
+        step(sim_clock::now());
+    else if (was_empty)
+        worker_.wake();
     return queued;
 }
 

@@ -61,6 +61,7 @@ void board::reset()
 {
     shut_down();
     count = {};
+    thread_use = {};
     last_call.clear();
     config = settings{};
     tracer.set_dir({});

@@ -28,12 +28,13 @@ public:
 
     std::mutex mutex;
     std::vector<std::thread> retired;
-    board_lock lock() { return {mutex, retired}; }
+    board_lock lock() { return {mutex, retired, thread_use}; }
 
     settings config;
     fault_table faults;
     trace tracer;
     kdxsim_counters count{};
+    kdxsim_thread_use thread_use{};
     std::string last_call;
     bool initialised = false;
     uint32_t generation = 0;

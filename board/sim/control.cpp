@@ -49,6 +49,14 @@ void kdxsim_get_counters(kdxsim_counters* out)
         *out = b.count;
 }
 
+void kdxsim_get_thread_use(kdxsim_thread_use* out)
+{
+    board& b = the_board();
+    std::lock_guard<std::mutex> held(b.mutex);
+    if (out)
+        *out = b.thread_use;
+}
+
 void kdxsim_get_held(kdxsim_held* out)
 {
     board& b = the_board();

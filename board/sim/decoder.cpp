@@ -81,10 +81,12 @@ outcome decoder::add_buffer(uint16_t h, VideoBufferHeader* header)
     });
     if (!queued.why.empty())
         return queued;
-    // In real time the stream steps at its frame times anyway.
-    if (queue_.empty() && board_.config.speed.max)
-        worker_.wake();
     queue_.push_back({header, header->dwOffset, header->dwLength});
+    // At full speed a running stream shows the frame at once, inside the
+    // call, so that no thread wakes for it; in real time the stream steps at
+    // its frame times anyway.
+    if (board_.config.speed.max && running_)
+        step(sim_clock::now());
     return queued;
 }
 

@@ -47,6 +47,14 @@ struct kdxsim_counters {
 };
 void kdxsim_get_counters(kdxsim_counters* out);
 
+// What the board's own stream threads cost the host since the last reset
+// (a record of its own, so that kdxsim_counters keeps its size for hosts).
+struct kdxsim_thread_use {
+    uint32_t steps;   // each a wake
+    uint64_t cpu_us;  // the processor time the threads used
+};
+void kdxsim_get_thread_use(kdxsim_thread_use* out);
+
 // What the host holds on the board now: units open and memory registered.
 struct kdxsim_held {
     uint32_t decoder_open;

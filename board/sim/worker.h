@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/sim/clock.h"
+#include "board/sim/kdxsim.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -30,6 +31,7 @@ private:
 struct board_lock {
     std::mutex& mutex;
     std::vector<std::thread>& retired;  // joined by the caller once the lock is free
+    kdxsim_thread_use& use;             // the steps are counted, under the lock
 };
 
 class stream_worker {

@@ -16,4 +16,8 @@ uint32_t tick_count()
     return static_cast<uint32_t>(ms); // wraps after 49.7 days, as GetTickCount does
 }
 
+void fine_timer_begin() {}
+
+void fine_timer_end() {}
+
 } // namespace plat

@@ -47,18 +47,20 @@ protected:
         EXPECT_EQ(ErrorSnapshot().dwLocation, location);
         EXPECT_EQ(ErrorSnapshot().dwError, error);
     }
-    // A clip larger than the AVI cache: the reader reads while it plays.
+    // A clip larger than the AVI cache: the reader reads while it plays, and
+    // the thread's first read stalls (armed before Play: at full speed the
+    // thread may read the whole clip before the host hears it started).
     void play_big()
     {
         ASSERT_TRUE(add({{small_clip("big", 700, 0)}}));
         ASSERT_TRUE(prepare());
+        stall_read(1);
         ASSERT_EQ(zkAVIPlay_Play(1), 1u);
         ASSERT_TRUE(wait_event(PLAYEV_STARTED));
     }
     // The playback thread blocked inside a file read.
     static void stall_next_read()
     {
-        stall_read(1);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (stalled_reads() == 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,9 +1,10 @@
-// The reader waits for room only while the board is well supplied, and only
-// until the board's oldest frame is done: at full speed a block of 1 MB
-// keeps it no longer asleep than one of 64 KB (the sleep it asks for is
-// counted, not timed). It used to sleep 50 ms whenever a block did not fit.
+// A reader without room does not sleep: the playback thread waits for the
+// board's next frame, so that at full speed a block of 1 MB keeps it no
+// longer asleep than one of 64 KB (the waits it asks for are counted, not
+// timed). The reader used to sleep 50 ms whenever a block did not fit.
 #include "frame/settings.h"
 #include "playback/cache_reader.h"
+#include "playback/playback_thread.h"
 #include "playback/engine_harness.h"
 
 namespace engine_test {
@@ -11,16 +12,16 @@ namespace {
 
 class ReaderWait : public EngineTest {
 protected:
-    // The reader's sleep while the list of clip twice plays to its end with
+    // The thread's waits while the list of clip twice plays to its end with
     // blocks of kb.
     uint32_t slept_playing(const std::string& clip, uint32_t kb)
     {
         settings.DefaultAVIBlockSize = kb * 1024;
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(zkAVIPlay_AddFile(1, clip.c_str(), 0), 1u);
-        dwReaderSleepMs = 0;
+        dwIdleWaitMs = 0;
         play_to_end(60000);
-        const uint32_t slept = dwReaderSleepMs.load();
+        const uint32_t slept = dwIdleWaitMs.load();
         EXPECT_EQ(zkAVIPlay_Unprepare(1), 1u); // which empties the list
         return slept;
     }
