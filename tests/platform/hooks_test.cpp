@@ -111,13 +111,20 @@ const std::vector<hooked_call>& hooked_calls()
     return calls;
 }
 
+// A scratch file of a few bytes for the calls to work on.
+std::string data_file()
+{
+    vadiru_test::isolate();
+    const std::string path = vadiru_test::scratch_dir() + "/data.bin";
+    std::ofstream(path, std::ios::binary) << "data";
+    return path;
+}
+
 class Hooks : public ::testing::TestWithParam<hooked_call> {
 protected:
     void SetUp() override
     {
-        vadiru_test::isolate();
-        path_ = vadiru_test::scratch_dir() + "/data.bin";
-        std::ofstream(path_, std::ios::binary) << "data";
+        path_ = data_file();
         plat::hooks::install_device("\\\\.\\PXM.VXD", fake_driver);
     }
     void TearDown() override
@@ -256,12 +263,7 @@ const stalled_call stalled_calls[] = {
 
 class Stalls : public ::testing::TestWithParam<stalled_call> {
 protected:
-    void SetUp() override
-    {
-        vadiru_test::isolate();
-        path_ = vadiru_test::scratch_dir() + "/data.bin";
-        std::ofstream(path_, std::ios::binary) << "data";
-    }
+    void SetUp() override { path_ = data_file(); }
     void TearDown() override { plat::hooks::clear_failures(); }
     // True once done holds, giving up after 10 s of real time.
     static bool within_bound(const std::function<bool()>& done)
