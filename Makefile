@@ -1,7 +1,8 @@
 # make demo   installs what the demo needs, builds the vadiru command, runs it on clips it makes
 #             (playing into a window beside the information window when a display answers)
 # make test   installs, builds every target, runs every test (Linux, ASan/UBSan, ThreadSanitizer,
-#             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20) in the ASan tree
+#             Windows under Wine) and fuzzes each reader for TEST_FUZZ_SECONDS (20) in the ASan tree;
+#             each tree's tests run while the next tree builds (scripts/test-all.sh)
 # make build  builds the Linux and the Windows targets
 # make fuzz   builds the libFuzzer targets (the ASan tree) and runs both at once for FUZZ_SECONDS (60)
 # make install PREFIX=DIR  installs the Linux build for hosts (header, library, simulated board,
@@ -30,7 +31,14 @@ TSAN_CXX ?= clang++-19
 
 PREFIX ?= /usr/local
 
-.PHONY: install package package-win32 test-hosts
+# Ninja: it schedules the whole tree at once, where make's recursion waits
+# target by target. A tree made by another generator is made anew.
+GENERATOR ?= Ninja
+configure = if [ -f $(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=$(GENERATOR)' $(1)/CMakeCache.txt; then \
+	  echo "$(1): made by another generator, made anew"; rm -rf $(1); fi; \
+	cmake -G '$(GENERATOR)' -S . -B $(1)
+
+.PHONY: install package package-win32 test-hosts run-test-hosts run-tests-linux run-tests-asan run-tests-tsan run-tests-win32 run-fuzz
 .PHONY: deps build build-linux configure-asan build-asan build-tsan build-win32 build-fuzz test test-linux test-asan test-tsan test-win32 demo fuzz bench clean
 
 deps:
@@ -39,45 +47,54 @@ deps:
 build: deps build-linux build-win32
 
 build-linux:
-	cmake -S . -B $(LINUX) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(call configure,$(LINUX)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(LINUX) -j $(JOBS)
 
 # One clang tree for AddressSanitizer with UndefinedBehaviorSanitizer: the
 # whole suite, and the libFuzzer targets beside it.
 configure-asan:
-	CC=clang CXX=clang++ cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVADIRU_SANITIZE=ON -DVADIRU_FUZZ=ON
+	export CC=clang CXX=clang++; $(call configure,$(ASAN)) -DCMAKE_BUILD_TYPE=Debug -DVADIRU_SANITIZE=ON -DVADIRU_FUZZ=ON
 
 build-asan: configure-asan
 	cmake --build $(ASAN) -j $(JOBS)
 
 build-tsan:
-	CC=$(TSAN_CC) CXX=$(TSAN_CXX) cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADIRU_TSAN=ON
+	export CC=$(TSAN_CC) CXX=$(TSAN_CXX); $(call configure,$(TSAN)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADIRU_TSAN=ON
 	cmake --build $(TSAN) -j $(JOBS)
 
 build-win32:
-	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+	$(call configure,$(WIN32)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j $(JOBS)
 
+# test-TREE builds the tree and runs its tests; run-tests-TREE runs the tests
+# of a tree already built.
 test-linux: build-linux
+	$(MAKE) run-tests-linux
+test-asan: build-asan
+	$(MAKE) run-tests-asan
+test-tsan: build-tsan
+	$(MAKE) run-tests-tsan
+test-win32: build-win32
+	$(MAKE) run-tests-win32
+
+run-tests-linux:
 	cd $(LINUX) && $(CTEST)
 
-test-asan: build-asan
+run-tests-asan:
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(CTEST)
 
 # Child processes inherit the options, so a report in any of them fails its test too.
-test-tsan: build-tsan
+run-tests-tsan:
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(CTEST)
 
-test-win32: build-win32
+run-tests-win32:
 	(cd $(WIN32) && $(CTEST)); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
 
-test: deps
-	$(MAKE) test-linux
-	$(MAKE) test-asan
+run-fuzz:
 	fuzz/run.sh $(ASAN) $(TEST_FUZZ_SECONDS)
-	$(MAKE) test-tsan
-	$(MAKE) test-win32
-	$(MAKE) test-hosts
+
+test: deps
+	MAKE='$(MAKE)' scripts/test-all.sh
 
 install: build-linux
 	cmake --install $(LINUX) --prefix $(PREFIX)
@@ -92,6 +109,8 @@ package-win32: build-win32
 
 # The example hosts, built against the installed packages and run.
 test-hosts: package package-win32
+	$(MAKE) run-test-hosts
+run-test-hosts:
 	examples/test-hosts.sh $(LINUX) $(WIN32); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
 
 # The fuzz targets of the ASan tree, and what they need.

@@ -12,6 +12,7 @@
 #include "board/sim/kdxsim.h"
 #include "clipmaker/clip.h"
 #include "platform/platform.h"
+#include "tools/host_window.h"
 #include "vadiru.h"
 
 #include <atomic>
@@ -96,7 +97,7 @@ run_figures play(const fs::path& dir, const fs::path& clip, bool windows)
                     (windows ? "InfoBox=1\nInfoBoxParameter=0 0 5\n" : "InfoBox=0\n"));
     for (uint32_t i = 0; i < clips; ++i)
         add_file(clip);
-    void* window = windows ? plat::window_open("window_bench", 720, 576) : nullptr;
+    void* window = windows ? tool_os::window_open("window_bench", 720, 576) : nullptr;
     if (windows && !window)
         throw std::runtime_error("no display for the windows (run under xvfb-run)");
     PlayProperties props{};
@@ -114,7 +115,7 @@ run_figures play(const fs::path& dir, const fs::path& clip, bool windows)
     while (last_event == 0) {
         sample_ticks(during);
         if (window)
-            plat::window_closed(window);
+            tool_os::window_closed(window);
         plat::sleep_ms(50);
     }
     const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
@@ -126,7 +127,7 @@ run_figures play(const fs::path& dir, const fs::path& clip, bool windows)
     kdxsim_get_counters(&c);
     detach();
     if (window)
-        plat::window_close(window);
+        tool_os::window_close(window);
 
     uint64_t play_ticks = 0;
     uint32_t play_threads = 0;

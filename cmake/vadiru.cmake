@@ -1,5 +1,9 @@
 # Shared build settings for the project's own targets.
 
+option(VADIRU_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+option(VADIRU_FAST_LINKER "Link with lld (clang, mingw) or gold (GCC)" ON)
+option(VADIRU_DEBUG_INFO_LINES "Debug info of line tables only (-g1)" ON)
+
 if(VADIRU_SANITIZE AND VADIRU_TSAN)
   message(FATAL_ERROR "VADIRU_SANITIZE and VADIRU_TSAN exclude each other: build them in two trees")
 endif()
@@ -18,6 +22,63 @@ if(VADIRU_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# Line tables are all the debug info the trees need: sanitizer reports and
+# backtraces name file and line from them, and full debug info cost about
+# 15 % of the compile time and three quarters of bin/.
+if(VADIRU_DEBUG_INFO_LINES)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
+endif()
+
+# The faster linkers where the toolchain has them: lld for clang and for
+# mingw (its MinGW driver takes GCC's -m i386pe), gold for GCC on Linux.
+if(VADIRU_FAST_LINKER)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR WIN32)
+    find_program(VADIRU_LINKER ld.lld)
+    set(linker lld)
+  else()
+    find_program(VADIRU_LINKER ld.gold)
+    set(linker gold)
+  endif()
+  if(VADIRU_LINKER)
+    add_link_options(-fuse-ld=${linker})
+  endif()
+endif()
+
+# Unity builds: all sources of a target compile as one translation unit, so
+# the standard and GoogleTest headers are parsed once a target, not once a
+# file: about half the compile time of a tree. One unit a target (not
+# batches) keeps the rule simple and stable as files come and go: no two
+# sources of a target define the same file-local name, nor shadow another's.
+# The sources below break it (each names the other source it meets) and
+# compile alone.
+if(VADIRU_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vadiru_unity_exceptions)
+endif()
+function(vadiru_unity_alone target)
+  if(TARGET ${target})
+    list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+function(vadiru_unity_exceptions)
+  vadiru_unity_alone(vadiru_platform platform/posix/profile.cpp)        # open() of named_mutex.cpp
+  vadiru_unity_alone(vadiru_frame frame/gate.cpp)                       # its anonymous types in a header's class
+  vadiru_unity_alone(vadiru_exports exports/session.cpp)                # mark_session_open() of cap_session.cpp
+  # Many sources of these two share file-local names (each command its
+  # usage, the engine's steps their helpers): file by file.
+  foreach(target vadiru_playback vadiru_tools)
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
+  vadiru_unity_alone(media_tests tests/media/file_info_test.cpp         # shadow bytes
+                     tests/media/reconcile_test.cpp
+                     tests/media/wav_reader_test.cpp)                   # Defect of avi_reader_test.cpp
+  vadiru_unity_alone(pictures_overlay_test tests/pictures/frame_number.cpp) # shadows overlay_video_test.cpp
+endfunction()
 
 # Warnings are errors in the project's own code (not in GoogleTest).
 function(vadiru_target_settings target)

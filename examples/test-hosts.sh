@@ -88,14 +88,6 @@ check_installed_linux() {
   fi
 }
 
-# Files of the tool that may not build against the installed package yet,
-# each with a stand-in: play_window.cpp while it includes the library's
-# internal headers (its stand-in takes neither --window nor --info).
-play_window_stand_in() {
-  printf '%s\n' '#include "tools/play_window.h"' 'bool take_window_option(const std::string&) { return false; }' \
-    'bool open_play_window() { return true; }' 'void stop_when_window_closed() {}' 'void close_play_window() {}'
-}
-
 # Includes beyond the public header, the simulator's and the files of the
 # tool and the clip maker.
 internal_includes() {
@@ -104,27 +96,24 @@ internal_includes() {
 
 # vadiru built from its own sources and the clip maker's, copied alone out
 # of the source tree, against the installed headers and libraries: any
-# other header of the tree would be missing.
+# other header of the tree would be missing. Its window (play --window) is
+# its own, on xcb.
 build_tool() {
   local src=$scratch/tool-src out=$scratch/tool-build f found
   rm -rf "$src" "$out" && mkdir -p "$src" "$out"
   cp -r "$examples/../tools" "$examples/../clipmaker" "$src/"
-  if [ -n "$(internal_includes "$src/tools/play_window.cpp")" ]; then
-    echo "   tools/play_window.cpp includes internal headers: built with a stand-in, without --window and --info"
-    play_window_stand_in >"$src/tools/play_window.cpp"
-  fi
   found=$(internal_includes "$src"/tools/*.cpp "$src"/tools/*.h "$src"/tools/terminal/*.cpp "$src"/clipmaker/*)
   [ -z "$found" ] || fail "the tool includes internal headers: $found"
-  local cflags=(-std=c++20 -Wall -Wextra -Werror -DVADIRU_VERSION='"hosts"' -I"$src" $(pkg-config --cflags vadiru))
+  local cflags=(-std=c++20 -Wall -Wextra -Werror -DVADIRU_VERSION='"hosts"' -I"$src" $(pkg-config --cflags vadiru xcb))
   local objects=()
-  for f in "$src"/tools/*.cpp "$src"/tools/terminal/posix.cpp "$src"/clipmaker/*.cpp; do
+  for f in "$src"/tools/*.cpp "$src"/tools/terminal/posix*.cpp "$src"/clipmaker/*.cpp; do
     objects+=("$out/$(basename "$(dirname "$f")")-$(basename "$f" .cpp).o")
     c++ "${cflags[@]}" -c "$f" -o "${objects[-1]}" &
     [ $((${#objects[@]} % 4)) != 0 ] || wait
   done
   wait
   for f in "${objects[@]}"; do [ -f "$f" ] || fail "the tool's $(basename "$f" .o) did not compile"; done
-  c++ "${objects[@]}" $(pkg-config --libs vadiru) -lKDXDRV32 -Wl,-rpath,"$(pkg-config --variable=libdir vadiru)" \
+  c++ "${objects[@]}" $(pkg-config --libs vadiru xcb) -lKDXDRV32 -Wl,-rpath,"$(pkg-config --variable=libdir vadiru)" \
     -o "$out/vadiru"
   readelf -d "$out/vadiru" | grep 'NEEDED.*\[libvaDiru\.so\.2\]' >/dev/null || fail "the tool built here does not link libvaDiru.so.2"
 }
@@ -135,6 +124,8 @@ run_tool() {
   expect 0 "wrote $scratch/t.avi" "$vadiru" mkclip "$scratch/t.avi" --frames 20 --size 160x120
   expect 0 "frames           20" "$vadiru" info "$scratch/t.avi"
   expect 0 "2 clips: 40 frames shown, 0 dropped" "$vadiru" play --speed max "$scratch/t.avi" "$scratch/t.avi"
+  # The real play window, not a stand-in: without a display it says so.
+  DISPLAY= expect 1 "--window needs a display" "$vadiru" play --window --info --speed max "$scratch/t.avi"
   expect 0 "settings in force ($VADIRU_PROFILE_DIR/Kadex.ini" "$vadiru" config
   rm -rf "$scratch/tc" && mkdir "$scratch/tc"
   expect 0 "the frame or byte limit was reached: 1 files, 10 frames" "$vadiru" capture --dir "$scratch/tc" --frames 10 --speed max

@@ -43,7 +43,9 @@ struct call_stall {
     std::condition_variable released;
     uint32_t calls = 0;
     uint32_t nth = 0; // 0: none armed
-    bool holding = false;
+    // A call waits for the next release, not for the hold to be off: a
+    // hold armed straight after a release must not keep it.
+    uint32_t releases = 0;
     uint32_t blocked = 0;
     std::atomic<bool> armed{false};
 
@@ -52,14 +54,13 @@ struct call_stall {
         std::lock_guard<std::mutex> hold(lock);
         calls = 0;
         nth = n;
-        holding = true;
         armed = true;
     }
     void release()
     {
         std::lock_guard<std::mutex> hold(lock);
         nth = 0;
-        holding = false;
+        ++releases;
         armed = false;
         released.notify_all();
     }
@@ -76,7 +77,8 @@ struct call_stall {
         if (nth == 0 || ++calls != nth)
             return;
         ++blocked;
-        released.wait(hold, [this] { return !holding; });
+        const uint32_t seen = releases;
+        released.wait(hold, [this, seen] { return releases != seen; });
         --blocked;
     }
 };

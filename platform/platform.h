@@ -206,15 +206,6 @@ bool window_fill_black(const void* window);
 bool window_draw_rgb(const void* window, const window_rect& dest, const uint8_t* rgb, uint32_t width,
                      uint32_t height);
 
-// A top-level window for a host program of the project (`vadiru play
-// --window`): its client area width x height, black, shown at once; null
-// without a display. window_closed handles the window's pending events and
-// is true once the user closed it (it is then gone); only its creating
-// thread calls these.
-void* window_open(const char* title, uint32_t width, uint32_t height);
-bool window_closed(void* window);
-void window_close(void* window);
-
 // ---- the library's own dialog --------------------------------------------------
 // A small modal dialog of static texts, bordered progress bars, a trackbar
 // and a default push button, laid out in dialog units (the information

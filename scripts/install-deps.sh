@@ -10,7 +10,7 @@ if [ "$mode" = demo ]; then
   log=${2:-/dev/null}
 else
   packages=(
-    cmake make g++ pkg-config git
+    cmake make ninja-build g++ pkg-config git lld
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libjpeg62-turbo-dev ffmpeg
     clang libclang-rt-14-dev

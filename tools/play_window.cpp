@@ -1,7 +1,6 @@
 #include "tools/play_window.h"
 
-#include "infowin/info_window.h"
-#include "platform/platform.h"
+#include "tools/host_window.h"
 #include "vadiru.h"
 
 #include <cstdio>
@@ -23,7 +22,7 @@ bool take_window_option(const std::string& arg)
     if (arg == "--window")
         want_window = true;
     else if (arg == "--info")
-        InfoWindowForce(true);  // this run only: the settings file stays as it is
+        vadiru_ForceInfoWindow(1);  // this run only: the settings file stays as it is
     else
         return false;
     return true;
@@ -33,7 +32,7 @@ bool open_play_window()
 {
     if (!want_window)
         return true;
-    window = plat::window_open("vadiru play", display_width, display_height);
+    window = tool_os::window_open("vadiru play", display_width, display_height);
     if (!window) {
         std::fprintf(stderr, "vadiru play: --window needs a display (DISPLAY names none that answers)\n");
         return false;
@@ -48,7 +47,7 @@ bool open_play_window()
 void stop_when_window_closed()
 {
     if (window && !closed)
-        closed = plat::window_closed(window);
+        closed = tool_os::window_closed(window);
     if (closed && !stop_asked) {
         stop_asked = true;
         zkAVIPlay_Stop(1);
@@ -58,6 +57,6 @@ void stop_when_window_closed()
 void close_play_window()
 {
     if (window && !closed)
-        plat::window_close(window);
+        tool_os::window_close(window);
     window = nullptr;
 }

@@ -20,7 +20,7 @@ constexpr command commands[] = {
     {"config", cmd_config, "where the configuration lives, and every setting in force"},
     {"mkclip", cmd_mkclip, "writes a Motion-JPEG test clip (AVI, optionally a WAV file)"},
     {"info", cmd_info, "what a clip holds, as the library reads it (--json for JSON)"},
-    {"play", cmd_play, "plays clips back to back through the board (--list FILE for a list file)"},
+    {"play", cmd_play, "plays clips back to back through the board (--list FILE; --window --info to watch)"},
     {"capture", cmd_capture, "captures from the simulated encoder into numbered AVI files"},
     {"repair", cmd_repair, "mends capture files cut by a kill or a power loss"},
     {"conform", cmd_conform, "writes a board-ready copy of a Motion-JPEG AVI made by another tool"},

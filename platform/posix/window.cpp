@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,7 +35,6 @@ struct display_link {
     xcb_connection_t* connection = nullptr;
     pid_t owner = 0;
     std::string name;
-    xcb_atom_t delete_window = XCB_ATOM_NONE;  // of the host program's window
 };
 
 display_link& link()
@@ -266,71 +264,6 @@ bool window_draw_rgb(const void* window, const window_rect& dest, const uint8_t*
         return false;
     return with_window(window, [&](xcb_connection_t* c, const window_info& w) {
         return put_scaled(c, w, dest, {rgb, width, height});
-    });
-}
-
-// The window of a host program, on the shared connection: the close box
-// sends WM_DELETE_WINDOW, which window_closed takes as the user's close.
-void* window_open(const char* title, uint32_t width, uint32_t height)
-{
-    display_link& d = link();
-    std::lock_guard<std::mutex> hold(d.lock);
-    xcb_connection_t* c = connection(d);
-    if (!c)
-        return nullptr;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t w = xcb_generate_id(c);
-    const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, uint16_t(width), uint16_t(height), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        uint32_t(std::strlen(title)), title);
-    auto intern = [c](const char* name) {
-        auto reply = own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
-    d.delete_window = intern("WM_DELETE_WINDOW");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, intern("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, &d.delete_window);
-    xcb_map_window(c, w);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return reinterpret_cast<void*>(uintptr_t(w));
-}
-
-bool window_closed(void* window)
-{
-    xcb_window_t id = 0;
-    if (!window_id(window, &id))
-        return true;
-    display_link& d = link();
-    std::lock_guard<std::mutex> hold(d.lock);
-    xcb_connection_t* c = connection(d);
-    if (!c)
-        return true;
-    bool closed = false;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-        const uint8_t type = e->response_type & 0x7F;
-        if (type == XCB_CLIENT_MESSAGE) {
-            auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-            closed |= m->window == id && m->data.data32[0] == d.delete_window;
-        } else if (type == XCB_DESTROY_NOTIFY) {
-            closed |= reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == id;
-        }
-        std::free(e);
-    }
-    if (closed) {
-        xcb_destroy_window(c, id);
-        xcb_flush(c);
-    }
-    return closed;
-}
-
-void window_close(void* window)
-{
-    with_window(window, [](xcb_connection_t* c, const window_info& w) {
-        xcb_destroy_window(c, w.id);
-        xcb_flush(c);
-        return true;
     });
 }
 

@@ -76,7 +76,9 @@ TEST_F(EncoderTest, FramesAreLostWhileTheHostHoldsEveryBuffer)
     set("KDXSIM_SPEED", "4");  // 10 ms frames
     encoder_session encoder(kdx_standard_pal, 64, 24, false, 1);
     ASSERT_EQ(kdx_Encoder_StreamStart(encoder.h), 1u);
-    encoder_session::frame first = encoder.next_held(100);
+    // Held for about 30 frame times, so that a loaded machine that runs the
+    // encoder late still loses more than five.
+    encoder_session::frame first = encoder.next_held(300);
     encoder_session::frame second = encoder.next();
     int64_t skipped = frame_number(second.bytes.data(), second.bytes.size()) -
                       frame_number(first.bytes.data(), first.bytes.size()) - 1;

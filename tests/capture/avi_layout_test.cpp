@@ -2,7 +2,7 @@
 // header areas, the movi chunks and the index, read back byte by byte.
 #include "capture/avi_layout.h"
 #include "capture_test.h"
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 
 #include <cstring>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // time-outs run on the test's clock.
 #include "capture_test.h"
 
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 #include "platform/hooks.h"
 
 #include <chrono>

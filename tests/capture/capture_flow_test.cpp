@@ -3,7 +3,7 @@
 // and failures while it runs.
 #include "capture_test.h"
 
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "capture_test.h"
 
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 
 #include "platform/hooks.h"
 
@@ -145,8 +145,12 @@ std::string CaptureTest::dir(const std::string& name)
     const unsigned tries = 6000 * vadiru_test::time_scale();
     for (unsigned i = 0; i < tries; ++i) {
         const bool delivered = current_log.load() == nullptr || callbacks.end_code() != 0;
-        if (!g_pCapture->bThreadRunning.load() && delivered)
+        if (!g_pCapture->bThreadRunning.load() && delivered) {
+            // Each notification has its own thread, so the end code can come
+            // before the last file's start: counts are read once all are in.
+            g_pCapture->WaitForCallbacks();
             return ::testing::AssertionSuccess();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return ::testing::AssertionFailure() << "the capture did not end";

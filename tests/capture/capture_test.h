@@ -51,7 +51,8 @@ protected:
     ::testing::AssertionResult prepare(const CapProperties& props);
     ::testing::AssertionResult start(const CapProperties& props);
     // Waits until the capture thread has ended and, with the test's callback
-    // set, its end code has been delivered (60 s, more in slower builds).
+    // set, its end code and every notification before it have been
+    // delivered (60 s, more in slower builds).
     ::testing::AssertionResult wait_for_end();
     // The results after a capture.
     std::vector<CapFileResult> results();

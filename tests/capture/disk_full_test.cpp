@@ -3,7 +3,7 @@
 // failure hooks cover the same path in the other tests).
 #include "capture_test.h"
 
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 
 #include <filesystem>
 #include <fstream>

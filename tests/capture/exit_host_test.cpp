@@ -3,7 +3,7 @@
 // after the capture thread's end wait, and the files finished before are
 // whole. On Windows the process's exit has ended the capture thread before
 // the library's detach runs.
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 #include "capture_test.h"
 
 #include <chrono>

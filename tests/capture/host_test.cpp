@@ -3,7 +3,7 @@
 // for the status: the process ends cleanly, and every file finished before
 // is whole. (The process's end frees nothing and stops no thread, so the
 // file being written keeps its provisional header, as after a kill.)
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 #include "capture_test.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // library's own reader takes every file for playback.
 #include "capture_test.h"
 
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 #include "platform/hooks.h"
 #include "support/programs.h"
 

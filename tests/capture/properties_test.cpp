@@ -2,7 +2,7 @@
 // chunking, buffers, index capacity and limits.
 #include "capture_test.h"
 
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 
 #include <cstring>
 #include <thread>

@@ -3,7 +3,7 @@
 // offset base, the audio cut per frame, the WAV file, and the refusals.
 
 #include "clipmaker/clip.h"
-#include "riff_view.h"
+#include "support/riff_view.h"
 #include "support/vadiru_test.h"
 
 #include <gtest/gtest.h>

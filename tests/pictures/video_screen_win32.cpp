@@ -1,5 +1,5 @@
 #include "pictures/video_screen.h"
-#include "platform/platform.h"
+#include "tools/host_window.h"
 
 #include <windows.h>
 
@@ -19,13 +19,13 @@ bool video_screen::start(std::string* why)
     return false;
 }
 
-// The window is the command's own kind (plat::window_open), its first
+// The window is the command's own kind (tool_os::window_open), its first
 // messages handled here so that no late erase paints over the video.
 void* video_screen::make_window(uint32_t width, uint32_t height)
 {
-    void* window = plat::window_open("overlay test", width, height);
+    void* window = tool_os::window_open("overlay test", width, height);
     if (window)
-        plat::window_closed(window);
+        tool_os::window_closed(window);
     return window;
 }
 

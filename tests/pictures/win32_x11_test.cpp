@@ -1,6 +1,7 @@
 // The Windows build's windows under Wine on a virtual X server: the host's
-// window services on a real window, and the information window's controls,
-// placement and speed while a list is prepared.
+// window services on a real window (made as the command makes its own), and
+// the information window's controls, placement and speed while a list is
+// prepared.
 #include "board/sim/kdxsim.h"
 #include "clipmaker/clip.h"
 #include "frame/state.h"
@@ -9,6 +10,7 @@
 #include "platform/platform.h"
 #include "playback/cache_reader.h"
 #include "support/vadiru_test.h"
+#include "tools/host_window.h"
 #include "vadiru.h"
 
 #include <windows.h>
@@ -37,7 +39,7 @@ const uint8_t quadrants[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
 
 TEST(Win32Window, ServicesWorkOnARealWindow)
 {
-    void* w = plat::window_open("window test", 200, 100);
+    void* w = tool_os::window_open("window test", 200, 100);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(plat::window_exists(w));
     EXPECT_FALSE(plat::window_exists(nullptr));
@@ -45,7 +47,7 @@ TEST(Win32Window, ServicesWorkOnARealWindow)
     ASSERT_TRUE(plat::window_client_rect(w, &r));
     EXPECT_EQ(r.right, 200);
     EXPECT_EQ(r.bottom, 100);
-    plat::window_closed(w);  // handles the window's first messages
+    tool_os::window_closed(w);  // handles the window's first messages
     ASSERT_TRUE(plat::window_draw_rgb(w, {0, 0, 200, 100}, quadrants, 2, 2));
     HDC dc = GetDC(static_cast<HWND>(w));
     EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 0, 0));
@@ -53,7 +55,7 @@ TEST(Win32Window, ServicesWorkOnARealWindow)
     ASSERT_TRUE(plat::window_fill_black(w));
     EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 0));
     ReleaseDC(static_cast<HWND>(w), dc);
-    plat::window_close(w);
+    tool_os::window_close(w);
     EXPECT_FALSE(plat::window_exists(w));
 }
 

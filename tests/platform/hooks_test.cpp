@@ -2,8 +2,11 @@
 // once or from then on, with the chosen error.
 #include "support/vadiru_test.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -43,6 +46,27 @@ bool with_device(const std::function<bool(plat::device*)>& use)
     return used;
 }
 
+bool read_a_byte(const std::string& path)
+{
+    return with_open_file(path, [](plat::file* f) {
+        char byte = 0;
+        uint32_t obtained = 0;
+        return plat::file_read(f, &byte, 1, &obtained) && obtained == 1;
+    });
+}
+
+// Unbuffered: a whole sector from page-aligned memory, beside path.
+bool write_a_sector(const std::string& path)
+{
+    void* block = plat::vm_alloc(4096);
+    plat::file* f = plat::file_open((path + ".out").c_str(), plat::file_access::write_unbuffered);
+    uint32_t written = 0;
+    const bool ok = f != nullptr && plat::file_write(f, block, 4096, &written);
+    plat::file_close(f);
+    plat::vm_free(block);
+    return ok;
+}
+
 void PrintTo(const hooked_call& c, std::ostream* out)
 {
     *out << c.name;
@@ -56,25 +80,8 @@ const std::vector<hooked_call>& hooked_calls()
          [](const std::string& path) {
              return with_open_file(path, [](plat::file* f) { return plat::file_seek(f, 1, plat::seek_origin::begin) == 1; });
          }},
-        {"FileRead", op::file_read,
-         [](const std::string& path) {
-             return with_open_file(path, [](plat::file* f) {
-                 char byte = 0;
-                 uint32_t obtained = 0;
-                 return plat::file_read(f, &byte, 1, &obtained) && obtained == 1;
-             });
-         }},
-        {"FileWrite", op::file_write,
-         [](const std::string& path) {
-             // Unbuffered: a whole sector from page-aligned memory.
-             void* block = plat::vm_alloc(4096);
-             plat::file* f = plat::file_open((path + ".out").c_str(), plat::file_access::write_unbuffered);
-             uint32_t written = 0;
-             const bool ok = f != nullptr && plat::file_write(f, block, 4096, &written);
-             plat::file_close(f);
-             plat::vm_free(block);
-             return ok;
-         }},
+        {"FileRead", op::file_read, read_a_byte},
+        {"FileWrite", op::file_write, write_a_sector},
         {"FileClose", op::file_close,
          [](const std::string& path) {
              plat::file* f = plat::file_open(path.c_str(), plat::file_access::read_buffered);
@@ -104,13 +111,20 @@ const std::vector<hooked_call>& hooked_calls()
     return calls;
 }
 
+// A scratch file of a few bytes for the calls to work on.
+std::string data_file()
+{
+    vadiru_test::isolate();
+    const std::string path = vadiru_test::scratch_dir() + "/data.bin";
+    std::ofstream(path, std::ios::binary) << "data";
+    return path;
+}
+
 class Hooks : public ::testing::TestWithParam<hooked_call> {
 protected:
     void SetUp() override
     {
-        vadiru_test::isolate();
-        path_ = vadiru_test::scratch_dir() + "/data.bin";
-        std::ofstream(path_, std::ios::binary) << "data";
+        path_ = data_file();
         plat::hooks::install_device("\\\\.\\PXM.VXD", fake_driver);
     }
     void TearDown() override
@@ -226,5 +240,64 @@ TEST_F(WriteHooks, AFullDiskTakesWritesInPlace)
     EXPECT_EQ(write(4096, &written), -1);
     EXPECT_EQ(file_size(), uint64_t(block_size));
 }
+
+// A held call and the hold a test arms for a later call straight after
+// releasing it, as a fill that holds two reads in turn does.
+struct stalled_call {
+    const char* name;
+    void (*stall)(uint32_t nth);
+    void (*release)();
+    uint32_t (*stalled)();
+    bool (*call)(const std::string& path);
+};
+
+void PrintTo(const stalled_call& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const stalled_call stalled_calls[] = {
+    {"Reads", plat::hooks::stall_read, plat::hooks::release_reads, plat::hooks::stalled_reads, read_a_byte},
+    {"Writes", plat::hooks::stall_write, plat::hooks::release_writes, plat::hooks::stalled_writes, write_a_sector},
+};
+
+class Stalls : public ::testing::TestWithParam<stalled_call> {
+protected:
+    void SetUp() override { path_ = data_file(); }
+    void TearDown() override { plat::hooks::clear_failures(); }
+    // True once done holds, giving up after 10 s of real time.
+    static bool within_bound(const std::function<bool()>& done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10 * vadiru_test::time_scale());
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    std::string path_;
+};
+
+TEST_P(Stalls, AReleasedCallGoesOnThoughTheNextHoldIsArmedAtOnce)
+{
+    const stalled_call& c = GetParam();
+    for (int round = 0; round < 20; ++round) {
+        c.stall(1);
+        std::atomic<bool> done{false};
+        std::thread caller([&] { done = c.call(path_); });
+        const bool held = within_bound([&] { return c.stalled() == 1; });
+        c.release();
+        c.stall(2);
+        const bool went_on = held && within_bound([&] { return c.stalled() == 0; });
+        c.release();  // lets a call still held go, so that the thread ends
+        caller.join();
+        ASSERT_TRUE(held) << "round " << round << ": the call was not held";
+        ASSERT_TRUE(went_on) << "round " << round << ": the released call stayed held under the next hold";
+        EXPECT_TRUE(done);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Stalls, ::testing::ValuesIn(stalled_calls), vadiru_test::named_case{});
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "board/sim/kdxsim.h"
 #include "board/sim/md5.h"
 #include "clipmaker/audio_plan.h"
-#include "clipmaker/riff_view.h"
+#include "support/riff_view.h"
 #include "frame/errors.h"
 #include "frame/state.h"
 #include "media/play_list.h"

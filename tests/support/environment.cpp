@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -57,11 +58,15 @@ void isolate()
     if (in_child_process())
         return;
     // The process id keeps names apart between test processes running at
-    // once (also of other build trees); the count apart within one process.
+    // once (also of other build trees), the random part from what a killed
+    // process of the same id left behind earlier; the count apart within
+    // one process.
     static unsigned isolations = 0;
+    static const unsigned token = std::random_device{}() & 0xffffff;
     if (isolations == 0)
         ::testing::UnitTest::GetInstance()->listeners().Append(new remove_passed_scratch);
-    const std::string prefix = "vt" + std::to_string(plat::process_id()) + "n" + std::to_string(++isolations) + "_";
+    const std::string prefix = "vt" + std::to_string(plat::process_id()) + "r" + std::to_string(token) + "n" +
+                               std::to_string(++isolations) + "_";
 
     const fs::path scratch = test_root() / current_test_folder();
     std::error_code ec;

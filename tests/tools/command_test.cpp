@@ -27,6 +27,7 @@ struct tool_case {
 
 const tool_case cases[] = {
     {"help lists the commands", {"help"}, 0, "  capture ", nullptr},
+    {"help names the play window", {"help"}, 0, "(--list FILE; --window --info to watch)", nullptr},
     {"version", {"--version"}, 0, "vadiru 2.", nullptr},
     {"an unknown command", {"show"}, 1, nullptr, "unknown command 'show'"},
     {"play --help", {"play", "--help"}, 0, "--trace DIR      the board writes DIR/frames.txt", nullptr},

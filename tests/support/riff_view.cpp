@@ -1,4 +1,4 @@
-#include "riff_view.h"
+#include "support/riff_view.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# test-all.sh: what `make test` runs. The trees build one after the other in
+# the background at idle priority (SCHED_IDLE); each tree's tests start once
+# it is built, while the later trees build. Most tests sleep on the board's
+# pace, and the builds take what they leave of the cores; a test that wakes
+# preempts a build at once, so the tests keep the margins of a quiet
+# machine. The test phases run one after the other, so the few real-time
+# tests of a tree (RUN_SERIAL) never meet another tree's tests. Output comes
+# in order: a tree's build log (whole, once it is built), then its tests as
+# they run. The first failure ends the run with its status.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+make=${MAKE:-make}
+logs=$(mktemp -d)
+builder=""
+stop_builds() {
+  if [ -n "$builder" ]; then kill -- "-$builder" 2>/dev/null; wait "$builder" 2>/dev/null; fi
+  rm -rf "$logs"
+}
+trap stop_builds EXIT
+
+idle=""
+if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; fi
+
+builds=(build-linux build-asan build-tsan build-win32 package-win32 package)
+# In a process group of its own, so that a failure ends all of it.
+setsid -w bash -c '
+  logs=$1 make=$2 idle=$3
+  shift 3
+  for target in "$@"; do
+    $idle "$make" --no-print-directory "$target" >"$logs/$target.log" 2>&1
+    status=$?
+    echo "$status" >"$logs/$target.status"
+    [ "$status" -eq 0 ] || exit "$status"
+  done' builds "$logs" "$make" "$idle" "${builds[@]}" &
+builder=$!
+
+started=$SECONDS
+# built TARGET: waits for that build, prints its log; its failure ends the run.
+built() {
+  until [ -e "$logs/$1.status" ]; do
+    if ! kill -0 "$builder" 2>/dev/null && [ ! -e "$logs/$1.status" ]; then
+      echo "== $1 did not run"
+      exit 1
+    fi
+    sleep 1
+  done
+  echo "==== $1 (done at $((SECONDS - started)) s)"
+  cat "$logs/$1.log"
+  local status
+  status=$(cat "$logs/$1.status")
+  [ "$status" -eq 0 ] || exit "$status"
+}
+
+# run TARGET...: make's targets in the foreground, as they run.
+run() {
+  echo "==== $* (from $((SECONDS - started)) s)"
+  "$make" --no-print-directory "$@" || exit $?
+}
+
+built build-linux
+run run-tests-linux
+built build-asan
+run run-tests-asan run-fuzz
+built build-tsan
+run run-tests-tsan
+built build-win32
+run run-tests-win32
+built package-win32
+built package
+run run-test-hosts
+echo "== make test passed in $((SECONDS - started)) s"
