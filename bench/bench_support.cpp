@@ -78,6 +78,21 @@ std::vector<fs::path> ensure_second_clips(const fs::path& dir, uint32_t count)
     return clips;
 }
 
+fs::path ensure_pal_clip(const fs::path& dir)
+{
+    const fs::path path = dir / "pal-10s-720x576-48000.avi";
+    if (fs::exists(path))
+        return path;
+    clipmaker::clip_spec recipe;
+    recipe.path = path.string();
+    recipe.frames = pal_clip_frames;
+    recipe.fields = 2;
+    std::string error;
+    if (!clipmaker::write_clip(recipe, &error))
+        throw std::runtime_error(error);
+    return path;
+}
+
 double seconds_of(const std::function<void()>& run)
 {
     const auto start = std::chrono::steady_clock::now();

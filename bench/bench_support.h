@@ -19,6 +19,9 @@ constexpr uint32_t second_frames = 25;
 fs::path ensure_hour_clip(const fs::path& dir);
 // count one-second clips of the same form, in their own folder.
 std::vector<fs::path> ensure_second_clips(const fs::path& dir, uint32_t count);
+constexpr uint32_t pal_clip_frames = 250;
+// Ten seconds of interlaced PAL with 48 kHz sound.
+fs::path ensure_pal_clip(const fs::path& dir);
 
 double seconds_of(const std::function<void()>& run);
 double median(std::vector<double> v);

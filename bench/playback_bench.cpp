@@ -12,7 +12,6 @@
 // The clips are written once into DATA_DIR (default ./bench-data) and kept.
 #include "bench/bench_support.h"
 #include "board/sim/kdxsim.h"
-#include "clipmaker/clip.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "vadiru.h"
@@ -34,7 +33,6 @@ namespace {
 
 constexpr uint32_t list_copies = 3; // of the one-hour clip: about 1.1 GiB
 constexpr uint32_t rounds = 3;
-constexpr uint32_t pal_clip_frames = 250;
 constexpr uint32_t pal_clips = 6; // one minute
 
 using clock_type = std::chrono::steady_clock;
@@ -122,21 +120,6 @@ void full_speed(const fs::path& dir)
     print_row("  max speed, 64 KiB blocks  / ffmpeg -c copy -f null", mib_per_s(bytes, median(t[0])),
               mib_per_s(bytes, median(t[4])), median_ratio(t, 0, 4));
     print_row("  Prepare of the list, timed apart", milliseconds(median(prepare)), "", 0);
-}
-
-fs::path ensure_pal_clip(const fs::path& dir)
-{
-    const fs::path path = dir / "pal-10s-720x576-48000.avi";
-    if (fs::exists(path))
-        return path;
-    clipmaker::clip_spec recipe;
-    recipe.path = path.string();
-    recipe.frames = pal_clip_frames;
-    recipe.fields = 2;
-    std::string error;
-    if (!clipmaker::write_clip(recipe, &error))
-        throw std::runtime_error(error);
-    return path;
 }
 
 // Context switches of every thread seen so far (Linux; empty elsewhere):

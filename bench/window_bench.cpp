@@ -10,7 +10,6 @@
 // The clip is written once into DATA_DIR (default ./bench-data) and kept.
 #include "bench/bench_support.h"
 #include "board/sim/kdxsim.h"
-#include "clipmaker/clip.h"
 #include "platform/platform.h"
 #include "tools/host_window.h"
 #include "vadiru.h"
@@ -31,7 +30,6 @@ using namespace bench;
 
 namespace {
 
-constexpr uint32_t clip_frames = 250;  // 10 s
 constexpr uint32_t clips = 2;
 
 std::atomic<uint32_t> last_event{0};
@@ -40,21 +38,6 @@ void VADIRU_CALL on_event(uint32_t code, uint32_t)
 {
     if (code == PLAYEV_LISTEND || code == PLAYEV_ERROR)
         last_event = code;
-}
-
-fs::path ensure_clip(const fs::path& dir)
-{
-    const fs::path path = dir / "window-10s-720x576i-48000.avi";
-    if (fs::exists(path))
-        return path;
-    clipmaker::clip_spec recipe;
-    recipe.path = path.string();
-    recipe.frames = clip_frames;
-    recipe.fields = 2;
-    std::string error;
-    if (!clipmaker::write_clip(recipe, &error))
-        throw std::runtime_error(error);
-    return path;
 }
 
 // User and system clock ticks of every thread seen so far: a thread that
@@ -137,7 +120,7 @@ run_figures play(const fs::path& dir, const fs::path& clip, bool windows)
             ++play_threads;
         }
     std::fprintf(stderr, "  %s windows: Play started %u thread(s)\n", windows ? "with" : "without", play_threads);
-    const double played = static_cast<double>(clip_frames) * clips / 25.0;
+    const double played = static_cast<double>(pal_clip_frames) * clips / 25.0;
     run_figures f;
     f.play_threads_cpu = static_cast<double>(play_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / played;
     f.process_cpu = cpu / played;
@@ -167,7 +150,7 @@ int main(int argc, char** argv)
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path("bench-data");
     fs::create_directories(dir);
     try {
-        const fs::path clip = ensure_clip(dir);
+        const fs::path clip = ensure_pal_clip(dir);
         std::fprintf(stderr, "windows: %u x %s in real time, without and with the windows\n", clips,
                      clip.filename().string().c_str());
         const run_figures without = play(dir, clip, false);
