@@ -11,9 +11,11 @@
 #include "support/vadiru_test.h"
 #include "vadiru.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace pictures_test {
@@ -133,7 +135,10 @@ TEST_F(OverlayVideoTest, InterlacedFramesShowWhole)
 
 TEST_F(OverlayVideoTest, PlayingShowsTheFramesInOrderAcrossTheClipBoundary)
 {
-    kdxsim_set("KDXSIM_SPEED", "4");  // 100 frames a second: the drawing keeps up, frames may be skipped
+    // 100 frames a second where the drawing keeps up (frames may be skipped);
+    // slower in the slower builds, whose decode and screenshots take longer.
+    const std::string speed = std::to_string(std::max(1u, 4u / vadiru_test::time_scale()));
+    kdxsim_set("KDXSIM_SPEED", speed.c_str());
     prepare_with_window(made_window());
     expect_shown(0);
     ASSERT_EQ(zkAVIPlay_Play(1), 1u);
