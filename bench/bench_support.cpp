@@ -135,6 +135,13 @@ void print_row(const std::string& what, const std::string& ours, const std::stri
     std::fflush(stdout);
 }
 
+void print_rate_row(const std::string& what, double bytes, const std::vector<std::vector<double>>& times, size_t ours,
+                    size_t peer)
+{
+    print_row(what, mib_per_s(bytes, median(times[ours])), mib_per_s(bytes, median(times[peer])),
+              median_ratio(times, ours, peer));
+}
+
 std::string mib_per_s(double bytes, double seconds)
 {
     char text[32];

@@ -38,6 +38,10 @@ double median_ratio(const std::vector<std::vector<double>>& times, size_t ours, 
 // One row of the table `make bench` prints (the Makefile prints its header):
 // what was measured, our figure, the peer's, and the median ratio (0: none).
 void print_row(const std::string& what, const std::string& ours, const std::string& peer, double ratio);
+// A row of rates: bytes in the median seconds of runner ours and of peer,
+// and their median ratio.
+void print_rate_row(const std::string& what, double bytes, const std::vector<std::vector<double>>& times, size_t ours,
+                    size_t peer);
 // "%.1f MiB/s" of bytes in seconds, and the like.
 std::string mib_per_s(double bytes, double seconds);
 std::string milliseconds(double seconds);

@@ -164,14 +164,10 @@ void run_all(uint16_t caller, const fs::path& dir)
                                                capture, dd(capture_bytes, 64 * KB)});
     const double w = double(writer_bytes), c = double(capture_bytes);
     std::printf("capture: 200 KB frames, unbuffered, into %s\n", dir.string().c_str());
-    print_row("  writer threaded, block 64 KB  / dd oflag=direct bs=64K", mib_per_s(w, median(t[0])),
-              mib_per_s(w, median(t[1])), median_ratio(t, 0, 1));
-    print_row("  writer threaded, block 1 MB   / dd oflag=direct bs=1M", mib_per_s(w, median(t[2])),
-              mib_per_s(w, median(t[3])), median_ratio(t, 2, 3));
-    print_row("  writer blocked,  block 64 KB  / dd oflag=direct bs=64K", mib_per_s(w, median(t[4])),
-              mib_per_s(w, median(t[1])), median_ratio(t, 4, 1));
-    print_row("  writer direct                 / dd oflag=direct bs=64K", mib_per_s(w, median(t[5])),
-              mib_per_s(w, median(t[1])), median_ratio(t, 5, 1));
+    print_rate_row("  writer threaded, block 64 KB  / dd oflag=direct bs=64K", w, t, 0, 1);
+    print_rate_row("  writer threaded, block 1 MB   / dd oflag=direct bs=1M", w, t, 2, 3);
+    print_rate_row("  writer blocked,  block 64 KB  / dd oflag=direct bs=64K", w, t, 4, 1);
+    print_rate_row("  writer direct                 / dd oflag=direct bs=64K", w, t, 5, 1);
     char frames[64];
     std::snprintf(frames, sizeof frames, ", %u dropped", dropped);
     print_row("  whole capture, simulator at max, threaded / dd bs=64K", mib_per_s(c, median(t[6])) + frames,

@@ -113,12 +113,9 @@ void full_speed(const fs::path& dir)
     const auto t = interleaved_rounds(rounds, {ours(64), dd(64), ours(1024), dd(1024), ffmpeg});
     std::printf("playback: %u x the one-hour clip, %.0f MiB, unbuffered, Play to the list's end\n", list_copies,
                 bytes / (1 << 20));
-    print_row("  max speed, 64 KiB blocks  / dd iflag=direct bs=64K", mib_per_s(bytes, median(t[0])),
-              mib_per_s(bytes, median(t[1])), median_ratio(t, 0, 1));
-    print_row("  max speed, 1 MiB blocks   / dd iflag=direct bs=1M", mib_per_s(bytes, median(t[2])),
-              mib_per_s(bytes, median(t[3])), median_ratio(t, 2, 3));
-    print_row("  max speed, 64 KiB blocks  / ffmpeg -c copy -f null", mib_per_s(bytes, median(t[0])),
-              mib_per_s(bytes, median(t[4])), median_ratio(t, 0, 4));
+    print_rate_row("  max speed, 64 KiB blocks  / dd iflag=direct bs=64K", bytes, t, 0, 1);
+    print_rate_row("  max speed, 1 MiB blocks   / dd iflag=direct bs=1M", bytes, t, 2, 3);
+    print_rate_row("  max speed, 64 KiB blocks  / ffmpeg -c copy -f null", bytes, t, 0, 4);
     print_row("  Prepare of the list, timed apart", milliseconds(median(prepare)), "", 0);
 }
 
