@@ -15,6 +15,7 @@
 #include "playback/release.h"
 #include "playback/ring.h"
 #include "playback/thread_park.h"
+#include "playback/thread_wake.h"
 
 #include <cstdlib>
 
@@ -360,7 +361,7 @@ uint32_t idle_wait_ms(uint32_t now, uint32_t frame_ms)
 void wait_ms(uint32_t ms)
 {
     dwIdleWaitMs.fetch_add(ms, std::memory_order_relaxed);
-    plat::sleep_ms(ms);
+    WaitForWake(ms);
 }
 
 // The pass found nothing to do.

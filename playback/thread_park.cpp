@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "playback/engine_state.h"
+#include "playback/thread_wake.h"
 
 #include <atomic>
 
@@ -38,6 +39,7 @@ park_result ParkPlayback(uint32_t timeout_ms)
 {
     plat::event_reset(wake);
     park_state = asked;
+    WakePlaybackThread();
     const uint32_t start = plat::tick_count();
     for (;;) {
         if (park_state.load() == parked)

@@ -15,6 +15,7 @@
 #include "playback/playback_thread.h"
 #include "playback/release.h"
 #include "playback/thread_park.h"
+#include "playback/thread_wake.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ uint32_t restart()
 
 uint32_t start_thread()
 {
-    if (!ParkReady())
+    if (!ParkReady() || !WakeReady())
         return ReportErrorF(loc_thread_create, VADIRU_ERR_SYSTEM, "%lu", static_cast<unsigned long>(plat::last_error()));
     bRunning = 1;
     bThreadAlive = 1;
