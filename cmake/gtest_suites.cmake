@@ -1,0 +1,49 @@
+# Included by CTest before the tests (see vadiru_add_gtest in
+# tests/CMakeLists.txt) with EXECUTABLE, EMULATOR, WORKING_DIRECTORY,
+# CTEST_FILE, TIMEOUT (a case's), PROCESSORS and ENVIRONMENT set: lists the
+# cases of a GoogleTest program and writes CTEST_FILE with one test per suite,
+# `Suite.*`, run in one process as `--gtest_filter=Suite.*`. A failing case
+# is named in the suite's output.
+
+execute_process(COMMAND ${EMULATOR} ${EXECUTABLE} --gtest_list_tests
+  WORKING_DIRECTORY ${WORKING_DIRECTORY}
+  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${status}):\n${listing}${errors}")
+endif()
+
+string(REPLACE "\r" "" listing "${listing}")
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites "")
+unset(suite)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " *#.*" "" line "${line}")
+  if(line MATCHES "^([^ ]+)\\.$")
+    set(suite ${CMAKE_MATCH_1})
+    list(APPEND suites ${suite})
+    set(cases_${suite} "")
+  elseif(line MATCHES "^  ([^ ]+)$" AND DEFINED suite)
+    list(APPEND cases_${suite} ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+# [==[ ]==] quoting: names and paths pass through as they are.
+set(emulator_args "")
+foreach(arg IN LISTS EMULATOR)
+  string(APPEND emulator_args " [==[${arg}]==]")
+endforeach()
+set(content "")
+foreach(suite IN LISTS suites)
+  list(LENGTH cases_${suite} count)
+  # A suite's cases take a small part of their limits: the sum of four.
+  if(count GREATER 4)
+    set(count 4)
+  endif()
+  math(EXPR limit "${TIMEOUT} * ${count}")
+  string(APPEND content
+    "add_test([==[${suite}.*]==]${emulator_args} [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${limit} PROCESSORS ${PROCESSORS}"
+    " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+endforeach()
+file(WRITE ${CTEST_FILE} "${content}")
