@@ -33,6 +33,7 @@ set(emulator_args "")
 foreach(arg IN LISTS EMULATOR)
   string(APPEND emulator_args " [==[${arg}]==]")
 endforeach()
+list(GET EMULATOR 0 wrapper)
 set(content "")
 foreach(suite IN LISTS suites)
   list(LENGTH cases_${suite} count)
@@ -41,9 +42,17 @@ foreach(suite IN LISTS suites)
     set(count 4)
   endif()
   math(EXPR limit "${TIMEOUT} * ${count}")
+  # The suites with the longest limits start first (CTest's COST; a clean
+  # tree has no times of an earlier run), so that none of them is the last
+  # one still running; before them those run through a wrapper of their own
+  # (the pictures' X server and Wine session), which runs one at a time.
+  set(cost ${limit})
+  if(NOT wrapper MATCHES "/wine-run.sh$")
+    math(EXPR cost "${limit} * 10")
+  endif()
   string(APPEND content
     "add_test([==[${suite}.*]==]${emulator_args} [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-    "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${limit} PROCESSORS ${PROCESSORS}"
+    "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${limit} COST ${cost} PROCESSORS ${PROCESSORS}"
     " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
 endforeach()
 file(WRITE ${CTEST_FILE} "${content}")

@@ -5,16 +5,21 @@
 # pace, and the builds take what they leave of the cores; a test that wakes
 # preempts a build at once, so the tests keep the margins of a quiet
 # machine. The test phases run one after the other, so the few real-time
-# tests of a tree (RUN_SERIAL) never meet another tree's tests. Output comes
-# in order: a tree's build log (whole, once it is built), then its tests as
-# they run. The first failure ends the run with its status.
+# tests of a tree (RUN_SERIAL) never meet another tree's tests. The Windows
+# tree builds before the ThreadSanitizer tree: its tests sleep most (about
+# 60 % of 2 cores busy, against 80 % of the ThreadSanitizer tests), so the
+# last build fills their idle time, and the example hosts run at idle
+# priority beside the last tests. Output comes in order: a tree's build log
+# (whole, once it is built), then its tests as they run. The first failure
+# ends the run with its status.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 make=${MAKE:-make}
 logs=$(mktemp -d)
 builder=""
+hosts=""
 stop_builds() {
-  if [ -n "$builder" ]; then kill -- "-$builder" 2>/dev/null; wait "$builder" 2>/dev/null; fi
+  for group in $builder $hosts; do kill -- "-$group" 2>/dev/null; wait "$group" 2>/dev/null; done
   rm -rf "$logs"
 }
 trap stop_builds EXIT
@@ -22,7 +27,7 @@ trap stop_builds EXIT
 idle=""
 if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; fi
 
-builds=(build-linux build-asan build-tsan build-win32 package-win32 package)
+builds=(build-linux build-asan build-win32 package-win32 package build-tsan)
 # In a process group of its own, so that a failure ends all of it.
 setsid -w bash -c '
   logs=$1 make=$2 idle=$3
@@ -62,11 +67,20 @@ built build-linux
 run run-tests-linux
 built build-asan
 run run-tests-asan run-fuzz
-built build-tsan
-run run-tests-tsan
 built build-win32
 run run-tests-win32
 built package-win32
 built package
-run run-test-hosts
+# After the Windows tests: the hosts' Wine runs in the same prefix.
+setsid -w bash -c '$1 "$2" --no-print-directory run-test-hosts >"$3/hosts.log" 2>&1' hosts \
+  "$idle" "$make" "$logs" &
+hosts=$!
+built build-tsan
+run run-tests-tsan
+wait "$hosts"
+status=$?
+hosts=""
+echo "==== run-test-hosts (done at $((SECONDS - started)) s)"
+cat "$logs/hosts.log"
+[ "$status" -eq 0 ] || exit "$status"
 echo "== make test passed in $((SECONDS - started)) s"
