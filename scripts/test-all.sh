@@ -6,20 +6,19 @@
 # preempts a build at once, so the tests keep the margins of a quiet
 # machine. The test phases run one after the other, so the few real-time
 # tests of a tree (RUN_SERIAL) never meet another tree's tests. The Windows
-# tree builds before the ThreadSanitizer tree: its tests sleep most (about
-# 60 % of 2 cores busy, against 80 % of the ThreadSanitizer tests), so the
-# last build fills their idle time, and the example hosts run at idle
-# priority beside the last tests. Output comes in order: a tree's build log
-# (whole, once it is built), then its tests as they run. The first failure
-# ends the run with its status.
+# tree comes last: beside a build its Wine tests ran at half speed (the
+# pictures' ones one at a time, then the real-time ones alone), leaving the
+# cores idle at the end; built before the ThreadSanitizer tree, make test
+# took 762 s on 2 cores, the ThreadSanitizer tests last. Output comes
+# in order: a tree's build log (whole, once it is built), then its tests as
+# they run. The first failure ends the run with its status.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 make=${MAKE:-make}
 logs=$(mktemp -d)
 builder=""
-hosts=""
 stop_builds() {
-  for group in $builder $hosts; do kill -- "-$group" 2>/dev/null; wait "$group" 2>/dev/null; done
+  if [ -n "$builder" ]; then kill -- "-$builder" 2>/dev/null; wait "$builder" 2>/dev/null; fi
   rm -rf "$logs"
 }
 trap stop_builds EXIT
@@ -27,7 +26,7 @@ trap stop_builds EXIT
 idle=""
 if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; fi
 
-builds=(build-linux build-asan build-win32 package-win32 package build-tsan)
+builds=(build-linux build-asan build-tsan build-win32 package-win32 package)
 # In a process group of its own, so that a failure ends all of it.
 setsid -w bash -c '
   logs=$1 make=$2 idle=$3
@@ -67,20 +66,11 @@ built build-linux
 run run-tests-linux
 built build-asan
 run run-tests-asan run-fuzz
+built build-tsan
+run run-tests-tsan
 built build-win32
 run run-tests-win32
 built package-win32
 built package
-# After the Windows tests: the hosts' Wine runs in the same prefix.
-setsid -w bash -c '$1 "$2" --no-print-directory run-test-hosts >"$3/hosts.log" 2>&1' hosts \
-  "$idle" "$make" "$logs" &
-hosts=$!
-built build-tsan
-run run-tests-tsan
-wait "$hosts"
-status=$?
-hosts=""
-echo "==== run-test-hosts (done at $((SECONDS - started)) s)"
-cat "$logs/hosts.log"
-[ "$status" -eq 0 ] || exit "$status"
+run run-test-hosts
 echo "== make test passed in $((SECONDS - started)) s"
