@@ -13,10 +13,12 @@
 #include "platform/hooks.h"
 #include "playback/caches.h"
 #include "playback/engine_state.h"
+#include "playback/playback_thread.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace engine_test {
@@ -326,6 +328,82 @@ const detach_case detach_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, DetachUnderAThread, ::testing::ValuesIn(detach_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Every host call that needs the thread wakes it from its wait between
+// passes: with the test's clock standing, a wait that only its timeout ends
+// would hold the call up for good.
+struct waking_call {
+    const char* name;
+    uint32_t (*call)();
+    uint32_t event; // the event the call brings
+};
+
+class WakingCall : public PlaybackThread, public ::testing::WithParamInterface<waking_call> {
+protected:
+    void TearDown() override
+    {
+        plat::hooks::remove_clock();
+        PlaybackThread::TearDown();
+    }
+    // The thread inside a wait that only the test's clock could end: once
+    // the clock has moved past every wait begun on the real one, any wait
+    // there is is one on the test's clock.
+    static void wait_for_the_thread_to_wait()
+    {
+        plat::hooks::advance_clock(1000);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (plat::hooks::clock_waiters() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(plat::hooks::clock_waiters(), 0u) << "the thread never waited";
+    }
+    // The call's event comes while the clock stands: the thread noticed the
+    // call at once. What the call waits for after that on its own (the
+    // still a positioning shows) may then take its time on the clock.
+    static uint32_t call_with_the_clock_standing(uint32_t (*call)(), uint32_t event)
+    {
+        auto done = std::async(std::launch::async, call);
+        EXPECT_TRUE(wait_event(event)) << "the call waited for the thread's timeout";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < until)
+            plat::hooks::advance_clock(10);
+        return done.get();
+    }
+};
+
+TEST_P(WakingCall, EndsTheThreadsWaitAtOnce)
+{
+    sim("KDXSIM_SPEED", "realtime");
+    ASSERT_TRUE(add({{small_clip("long", 250, 0)}}));
+    ASSERT_TRUE(prepare());
+    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    plat::hooks::install_clock(plat::tick_count());
+    wait_for_the_thread_to_wait();
+    EXPECT_EQ(call_with_the_clock_standing(GetParam().call, GetParam().event), 1u) << ErrorSnapshot().dwLocation;
+    if (GetParam().event == PLAYEV_PAUSED) {
+        EXPECT_EQ(zkAVIPlay_Play(1), 1u);
+        EXPECT_TRUE(wait_event(PLAYEV_RESUMED));
+        wait_for_the_thread_to_wait();
+        EXPECT_EQ(call_with_the_clock_standing(+[] { return zkAVIPlay_Stop(1); }, PLAYEV_STOPPED), 1u);
+    }
+    EXPECT_TRUE(wait_thread_gone());
+}
+
+const waking_call waking_calls[] = {
+    {"Stop", [] { return zkAVIPlay_Stop(1); }, PLAYEV_STOPPED},
+    {"Pause", [] { return zkAVIPlay_Pause(1); }, PLAYEV_PAUSED},
+    {"Unprepare", [] { return zkAVIPlay_Unprepare(1); }, PLAYEV_STOPPED},
+    {"SetPosition",
+     [] {
+         const PlayPos pos{0, POS_UNIT_FRAMES, 5};
+         return zkAVIPlay_SetPosition(1, &pos, 0);
+     },
+     PLAYEV_REPOSITIONED},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, WakingCall, ::testing::ValuesIn(waking_calls),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // The host may ask StillPlaying from any thread, ungated, while Prepare
