@@ -25,7 +25,7 @@ namespace {
 constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
 constexpr uint32_t pace_window_ms = 500;
-constexpr uint32_t wake_period_ms = 160;
+constexpr uint32_t wake_period_ms = 320;
 constexpr uint32_t longest_backoff_shift = 5;
 
 constexpr uint32_t loc_add_frame = 173;
