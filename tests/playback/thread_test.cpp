@@ -62,6 +62,15 @@ protected:
         ASSERT_EQ(zkAVIPlay_Play(1), 1u);
         ASSERT_TRUE(wait_event(PLAYEV_STARTED));
     }
+    // Ten seconds of a clip at the board's real pace, started.
+    void play_long()
+    {
+        sim("KDXSIM_SPEED", "realtime");
+        ASSERT_TRUE(add({{small_clip("long", 250, 0)}}));
+        ASSERT_TRUE(prepare());
+        ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+        ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    }
     // The playback thread blocked inside a file read.
     static void stall_next_read()
     {
@@ -142,11 +151,7 @@ TEST_F(PlaybackThread, PauseWhileTheThreadEndsFailsWithAReportAndNoEvent)
 
 TEST_F(PlaybackThread, PauseParksTheThreadWhereItCallsNoBoardFunction)
 {
-    sim("KDXSIM_SPEED", "realtime");
-    ASSERT_TRUE(add({{small_clip("long", 250, 0)}}));
-    ASSERT_TRUE(prepare());
-    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
-    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    ASSERT_NO_FATAL_FAILURE(play_long());
     ASSERT_EQ(zkAVIPlay_Pause(1), 1u) << ErrorSnapshot().dwLocation;
     kdxsim_counters before{};
     kdxsim_get_counters(&before);
@@ -333,13 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, DetachUnderAThread, ::testing::ValuesIn(detac
 // Every host call that needs the thread wakes it from its wait between
 // passes: with the test's clock standing, a wait that only its timeout ends
 // would hold the call up for good.
-struct waking_call {
-    const char* name;
-    uint32_t (*call)();
-    uint32_t event; // the event the call brings
-};
-
-class WakingCall : public PlaybackThread, public ::testing::WithParamInterface<waking_call> {
+class WakingCall : public PlaybackThread, public ::testing::WithParamInterface<ending_call> {
 protected:
     void TearDown() override
     {
@@ -374,15 +373,11 @@ protected:
 
 TEST_P(WakingCall, EndsTheThreadsWaitAtOnce)
 {
-    sim("KDXSIM_SPEED", "realtime");
-    ASSERT_TRUE(add({{small_clip("long", 250, 0)}}));
-    ASSERT_TRUE(prepare());
-    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
-    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    ASSERT_NO_FATAL_FAILURE(play_long());
     plat::hooks::install_clock(plat::tick_count());
     wait_for_the_thread_to_wait();
-    EXPECT_EQ(call_with_the_clock_standing(GetParam().call, GetParam().event), 1u) << ErrorSnapshot().dwLocation;
-    if (GetParam().event == PLAYEV_PAUSED) {
+    EXPECT_EQ(call_with_the_clock_standing(GetParam().call, GetParam().ending), 1u) << ErrorSnapshot().dwLocation;
+    if (GetParam().ending == PLAYEV_PAUSED) {
         EXPECT_EQ(zkAVIPlay_Play(1), 1u);
         EXPECT_TRUE(wait_event(PLAYEV_RESUMED));
         wait_for_the_thread_to_wait();
@@ -391,19 +386,10 @@ TEST_P(WakingCall, EndsTheThreadsWaitAtOnce)
     EXPECT_TRUE(wait_thread_gone());
 }
 
-const waking_call waking_calls[] = {
-    {"Stop", [] { return zkAVIPlay_Stop(1); }, PLAYEV_STOPPED},
-    {"Pause", [] { return zkAVIPlay_Pause(1); }, PLAYEV_PAUSED},
-    {"Unprepare", [] { return zkAVIPlay_Unprepare(1); }, PLAYEV_STOPPED},
-    {"SetPosition",
-     [] {
-         const PlayPos pos{0, POS_UNIT_FRAMES, 5};
-         return zkAVIPlay_SetPosition(1, &pos, 0);
-     },
-     PLAYEV_REPOSITIONED},
-};
-
-INSTANTIATE_TEST_SUITE_P(Calls, WakingCall, ::testing::ValuesIn(waking_calls),
+INSTANTIATE_TEST_SUITE_P(Calls, WakingCall, ::testing::ValuesIn(ending_calls),
+                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pause, WakingCall,
+                         ::testing::Values(ending_call{"Pause", [] { return zkAVIPlay_Pause(1); }, PLAYEV_PAUSED}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // The host may ask StillPlaying from any thread, ungated, while Prepare
