@@ -147,6 +147,25 @@ bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
     return true;
 }
 
+bool file_read_at(file* f, uint32_t offset, void* buffer, uint32_t count, uint32_t* obtained)
+{
+    *obtained = 0;
+    if (hooks::should_fail(hooks::op::file_read))
+        return false;
+    auto* bytes = static_cast<char*>(buffer);
+    while (*obtained < count) {
+        const ssize_t n = pread(f->fd, bytes + *obtained, count - *obtained, off_t{offset} + *obtained);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        *obtained += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
 namespace {
 
 // Of count bytes written at the current position, those within the file's
