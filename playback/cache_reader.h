@@ -56,6 +56,9 @@ bool EntryPlaysAudio(const PlayListEntry& e);
 uint32_t FillCaches();
 // Bytes asked of the disk in this step, 0 when nothing was read.
 uint32_t ReadAviStep();
+// Waits for the AVI reads in flight and books them (a failed one ends
+// playback as in a step): before the playback thread parks.
+void SettleReads();
 // 1 after a successful read, 0 when nothing was read or a read failed.
 uint32_t ReadWavStep();
 // 1 = accept the short unbuffered read, 0 = a read error (reported).
