@@ -119,6 +119,14 @@ bool ReadsRoom()
     return issued - retired < depth();
 }
 
+uint32_t ReadsInFlight()
+{
+    uint32_t count = 0;
+    for (uint32_t k = retired; k != issued; ++k)
+        count += slot_of(k).state.load(std::memory_order_acquire) != slot_done ? 1 : 0;
+    return count;
+}
+
 uint32_t ReadsPending()
 {
     return issued - retired;

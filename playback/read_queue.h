@@ -42,6 +42,8 @@ void EndReads();
 bool ReadsRunAhead();
 // Another read may be issued now.
 bool ReadsRoom();
+// Reads issued and not done yet.
+uint32_t ReadsInFlight();
 // Reads issued and not yet booked, and their bytes.
 uint32_t ReadsPending();
 uint32_t BytesPending();
