@@ -14,19 +14,6 @@
 #include <algorithm>
 #include <cstring>
 
-uint32_t dwReadEntry = 0;
-uint32_t dwEntriesInCache = 0;
-std::atomic<uint32_t> dwWavEntry{INDEX_NONE};
-uint32_t dwWavWriteOffs = 0;
-uint32_t dwWavReadOffs = 0;
-std::atomic<uint32_t> dwWavCacheFill{0};
-uint32_t dwWavRemaining = 0;
-uint32_t bWavNextFile = 0;
-uint32_t dwWavFirstSkip = 0;
-std::atomic<uint32_t> dwAviCacheFill{0};
-std::atomic<uint32_t> dwLastReadRate{0};
-std::atomic<uint32_t> dwAvgReadRate{0};
-std::atomic<uint32_t> bInfoWindowUp{0};
 ReadRate readRate = {};
 
 namespace {

@@ -11,31 +11,16 @@
 #pragma once
 
 #include "media/play_list.h"
+#include "playback/engine_state.h"
 
 #include <atomic>
 #include <cstdint>
 
-// The entry whose AVI data is being read, and the entries from the play
-// entry to it, both included.
-extern uint32_t dwReadEntry;
-extern uint32_t dwEntriesInCache;
-// The WAV reader: the entry whose WAV file is read, INDEX_NONE when done.
-extern std::atomic<uint32_t> dwWavEntry;
-extern uint32_t dwWavWriteOffs;
-extern uint32_t dwWavReadOffs;
-extern std::atomic<uint32_t> dwWavCacheFill;
-extern uint32_t dwWavRemaining;
-extern uint32_t bWavNextFile;
-// Where the WAV reader starts in its first file at a restart (bytes into
-// the play range), 0 otherwise.
-extern uint32_t dwWavFirstSkip;
-extern std::atomic<uint32_t> dwAviCacheFill;
-// Read speeds in KB/s, measured while the information window runs.
-extern std::atomic<uint32_t> dwLastReadRate;
-extern std::atomic<uint32_t> dwAvgReadRate;
-extern std::atomic<uint32_t> bInfoWindowUp;
+// The reader's values (dwReadEntry, the WAV reader's, the fill and speeds
+// shown) live in the preparation's table of engine_state.h.
 
-// The average over the last 5 to 10 seconds of reading.
+// The average over the last 5 to 10 seconds of reading; the playback thread
+// starts it afresh.
 struct ReadRate {
     uint64_t qwBytes;
     uint64_t qwMs;
