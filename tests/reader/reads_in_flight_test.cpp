@@ -2,6 +2,8 @@
 // file's bytes in the file's order, and only what has come in counts; a read
 // that fails in flight ends playback as a synchronous one did. The test's
 // thread runs the reader as the playback thread does, workers and all.
+#include "big_clip.h"
+
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "platform/hooks.h"
@@ -23,12 +25,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        // More than the 4 MB cache, so that the reader reads on after the fill.
-        clip big = interleaved("big", 600, 0);
-        big.recipe.width = 320;
-        big.recipe.height = 240;
-        big.recipe.audio_rate = 0;
-        ASSERT_TRUE(add({big}));
+        ASSERT_TRUE(add({big_clip()}));
         ASSERT_TRUE(prepare());
         std::ifstream in(playList[0].file.szName, std::ios::binary);
         file_.assign(std::istreambuf_iterator<char>(in), {});
