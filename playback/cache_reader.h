@@ -1,8 +1,12 @@
 // The cache reader: moves AVI data into the AVI cache ring and WAV data into
-// the WAV cache ring, ahead across clip boundaries. It has no thread: the
-// playback thread calls ReadAviStep once a pass; a step that finds no room
-// returns at once (the thread waits for the board); FillCaches runs the same
-// steps on the host's thread before that thread exists (Prepare, restart).
+// the WAV cache ring, ahead across clip boundaries. The playback thread
+// calls ReadAviStep once a pass: the step books the AVI reads that came in
+// (read_queue.h), in the order it issued them, and issues new ones while the
+// ring has room and the workers take them; it never waits for a read. A
+// step that finds no room returns at once (the thread waits for the board or
+// for a read to come in). FillCaches runs the same steps on the host's
+// thread before that thread exists (Prepare, restart), one read at a time.
+// WAV reads stay on the calling thread.
 //
 // Everything here is written by whichever of the two threads runs the
 // engine at the time (never both); the thread's creation and the wait for
