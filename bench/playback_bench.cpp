@@ -143,6 +143,8 @@ uint64_t total(const std::map<std::string, uint64_t>& by_thread)
     return n;
 }
 
+constexpr uint32_t sample_period_ms = 1000;
+
 void real_time(const fs::path& dir)
 {
     const std::vector<fs::path> clips(pal_clips, ensure_pal_clip(dir));
@@ -164,7 +166,8 @@ void real_time(const fs::path& dir)
         const std::clock_t sample_start = std::clock();
         sample_switches(during);
         sampling += std::clock() - sample_start;
-        plat::sleep_ms(200);
+        // Seldom: the sampling thread's own wakes count in the process's CPU.
+        plat::sleep_ms(sample_period_ms);
     }
     sample_switches(during);
     const double cpu = static_cast<double>(std::clock() - cpu_start - sampling) / CLOCKS_PER_SEC;
@@ -176,9 +179,9 @@ void real_time(const fs::path& dir)
     kdxsim_get_thread_use(&board_after);
     detach();
     const double played = static_cast<double>(pal_clip_frames) * pal_clips / 25.0;
-    // The sampling thread's own switches (five a second) are left out; the
-    // board's stream threads count their steps and their processor time.
-    const double wakes = (double(total(during) - total(before)) - played * 5) / played;
+    // The sampling thread's own switches are left out; the board's stream
+    // threads count their steps and their processor time.
+    const double wakes = (double(total(during) - total(before)) - played * 1000 / sample_period_ms) / played;
     const double board_wakes = double(board_after.steps - board_before.steps) / played;
     const double board_cpu = double(board_after.cpu_us - board_before.cpu_us) / 1e6;
     char ours[64], peer[64];

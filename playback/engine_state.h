@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "vadiru.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -68,6 +69,9 @@ constexpr uint32_t audio_buffer_count = 35;
 constexpr uint32_t audio_buffer_size = 16384;
 constexpr uint32_t scrub_buffer_size = 256000;
 constexpr uint32_t cache_align = 4096;
+
+// The entry of the play list each frame slot's frame belongs to.
+using SlotEntries = std::array<uint32_t, frame_slot_count>;
 
 // What AllocateOnceAttach registered, under which handle: Init clears the
 // resource word and Prepare changes hDecoder, detach must not follow either.
@@ -160,6 +164,36 @@ struct OnceRegistrations {
     /* The playback thread, null when none, and its id. Host. */ \
     X(plat::thread*, hPlayThread, nullptr) \
     X(uint32_t, dwPlayThreadId, 0) \
+    /* The playback thread's video queue (playback_thread.h): the oldest */ \
+    /* queued slot, the next free one, how many are queued and not retired */ \
+    /* (at most 33), the entry each slot's frame belongs to, the entry the */ \
+    /* video feed queues from and its next frame. Playback; the cue (host). */ \
+    X(uint32_t, dwSlotHead, 0) \
+    X(uint32_t, dwSlotTail, 0) \
+    X(uint32_t, dwFramesQueued, 0) \
+    X(SlotEntries, slotEntries, {}) \
+    X(uint32_t, dwVideoEntry, 0) \
+    X(uint32_t, dwNextFrame, 0) \
+    /* Tick of the last retired frame: playback, and the host on a resume */ \
+    /* (with the thread parked); frames retired, for the board's pace. */ \
+    X(std::atomic<uint32_t>, dwLastFrameTick, 0) \
+    X(uint32_t, dwFramesRetired, 0) \
+    /* Milliseconds the thread asked to wait while it found nothing to do */ \
+    /* (benchmarks and tests read it). */ \
+    X(std::atomic<uint32_t>, dwIdleWaitMs, 0) \
+    /* Dropped frames as the decoder last told, and when the play entry began. */ \
+    X(uint32_t, dwDroppedSeen, 0) \
+    X(uint32_t, dwClipDroppedBase, 0) \
+    /* File position of the interleaved chunk the audio feed is taking; */ \
+    /* frames ending at or past it stay queued. INDEX_NONE when none. */ \
+    X(uint32_t, dwAudioHoldPos, INDEX_NONE) \
+    /* The thread's waits: idle passes in a row, and the board's pace: its */ \
+    /* window's start and the frames retired before it, the time per frame */ \
+    /* in microseconds (0: not known). */ \
+    X(uint32_t, dwIdlePasses, 0) \
+    X(uint32_t, dwPaceTick, 0) \
+    X(uint32_t, dwPaceFrames, 0) \
+    X(uint32_t, dwFrameMicros, 0) \
     /* The audio feed (audio_feed.h): the entry whose sound it takes, the */ \
     /* header being filled, the oldest queued one, how many are queued and */ \
     /* not retired (at most 33), the play entry's next interleaved chunk, */ \

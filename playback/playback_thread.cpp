@@ -17,25 +17,15 @@
 #include "playback/thread_park.h"
 #include "playback/thread_wake.h"
 
+#include <algorithm>
 #include <cstdlib>
-
-uint32_t dwSlotHead = 0;
-uint32_t dwSlotTail = 0;
-uint32_t dwFramesQueued = 0;
-uint32_t dwVideoEntry = 0;
-uint32_t dwNextFrame = 0;
-std::atomic<uint32_t> dwLastFrameTick{0};
-std::atomic<uint32_t> dwIdleWaitMs{0};
-uint32_t dwDroppedSeen = 0;
-uint32_t dwClipDroppedBase = 0;
-uint32_t dwAudioHoldPos = INDEX_NONE;
 
 namespace {
 
 constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
-constexpr uint32_t board_poll_ms = 10;
 constexpr uint32_t pace_window_ms = 500;
+constexpr uint32_t wake_period_ms = 320;
 constexpr uint32_t longest_backoff_shift = 5;
 
 constexpr uint32_t loc_add_frame = 173;
@@ -52,12 +42,6 @@ bool entry_sound_pending(const PlayListEntry& e)
 {
     return e.pb.run.play.bAddAudBuffer != 0 && EntryPlaysAudio(e);
 }
-
-// The entry each queued slot's frame belongs to: the video feed runs ahead
-// of the play entry.
-uint32_t slot_entries[frame_slot_count] = {};
-// Frames retired by this thread, for the board's pace.
-uint32_t dwFramesRetired = 0;
 
 void start_entry(PlayListEntry& e)
 {
@@ -107,25 +91,36 @@ void refill_after_switch()
     }
 }
 
+uint32_t queued_audio_bytes()
+{
+    uint32_t bytes = 0;
+    for (uint32_t i = 0, k = dwAudioHead; i < dwAudioQueued; ++i, k = (k + 1) % audio_buffer_count)
+        bytes += pAudioHdrs[k].dwBytesFilled;
+    return bytes;
+}
+
+uint32_t audio_ms(uint32_t bytes)
+{
+    const uint32_t rate = std::max<uint32_t>(playList[0].file.wfx.nAvgBytesPerSec, 1);
+    return static_cast<uint32_t>(uint64_t{bytes} * 1000 / rate);
+}
+
 // The list's last frames are shown; the sound still queued plays out, as
-// long as it lasts, before the audio output stops.
+// long as it lasts, before the audio output stops. Each wait lasts until
+// what is queued is due (a Stop ends it at once).
 void drain_at_end()
 {
     const uint32_t start = plat::tick_count();
     while (bRunning && kdx_Decoder_StillPlaying(hDecoder) != 0 && plat::tick_count() - start < timeout_ms(timeout::play_drain))
-        plat::sleep_ms(board_poll_ms);
+        WaitForWake(std::max<uint32_t>(dwFrameTime / 1000, 1));
     if (!bAudio)
         return;
-    uint32_t queued_bytes = 0;
-    for (uint32_t i = 0, k = dwAudioHead; i < dwAudioQueued; ++i, k = (k + 1) % audio_buffer_count)
-        queued_bytes += pAudioHdrs[k].dwBytesFilled;
-    const uint32_t rate = std::max<uint32_t>(playList[0].file.wfx.nAvgBytesPerSec, 1);
-    const uint32_t limit = static_cast<uint32_t>(uint64_t{queued_bytes} * 1000 / rate) + timeout_ms(timeout::play_drain);
+    const uint32_t limit = audio_ms(queued_audio_bytes()) + timeout_ms(timeout::play_drain);
     const uint32_t audio_start = plat::tick_count();
     while (bRunning && dwAudioQueued > 0 && plat::tick_count() - audio_start < limit) {
         RetireAudio();
         if (dwAudioQueued > 0)
-            plat::sleep_ms(board_poll_ms);
+            WaitForWake(std::max<uint32_t>(audio_ms(queued_audio_bytes()), 1));
     }
 }
 
@@ -164,7 +159,7 @@ void release_frame(const VideoBufferHeader& slot)
 bool play_entry_over()
 {
     const PlayListEntry& e = PlayEntry();
-    const bool frames_left = dwFramesQueued > 0 && slot_entries[dwSlotHead] == dwPlayEntry.load();
+    const bool frames_left = dwFramesQueued > 0 && slotEntries[dwSlotHead] == dwPlayEntry.load();
     return !frames_left && e.pb.run.play.bAddBuffer == 0 && !entry_sound_pending(e) && EntryBusy(e);
 }
 
@@ -175,12 +170,12 @@ void retire_frames()
         while (dwFramesQueued > 0 && (pFrameSlots[dwSlotHead].dwFlags & kdx_buffer_done) != 0) {
             const VideoBufferHeader& slot = pFrameSlots[dwSlotHead];
             // A frame of the next entry: the play entry is over first.
-            if (slot_entries[dwSlotHead] != dwPlayEntry.load()) {
+            if (slotEntries[dwSlotHead] != dwPlayEntry.load()) {
                 if (!play_entry_over())
                     break;
                 finish_entry();
             }
-            if (sound_holds(slot_entries[dwSlotHead], slot))
+            if (sound_holds(slotEntries[dwSlotHead], slot))
                 break;
             dwListPos.fetch_add(1);
             relaxed_add(playStatus.dwClipFrames, 1);
@@ -302,15 +297,12 @@ void end_thread()
 
 // ---- waiting for work ---------------------------------------------------------
 // The board tells nobody when it is done. A pass that fed the board without
-// reading, or found nothing to do, waits until the board's oldest queued
-// frame is due at the pace the board keeps; an idle pass past that looks
-// again after a yield, then after 1, 2, 4 ... ms, never longer than a
+// reading, or found nothing to do, waits until the board has shown the next
+// few queued frames at the pace it keeps (a wake every wake_period_ms: the
+// queues hold far more, and audio and video are fed in the same wake); an
+// idle pass past that looks again after 1, 2, 4 ... ms, never longer than a
 // frame's time. A pass that read goes on at once: the reader may have more.
-
-uint32_t dwIdlePasses = 0;   // in a row
-uint32_t dwPaceTick = 0;     // the pace's window: its start,
-uint32_t dwPaceFrames = 0;   // the frames retired before it,
-uint32_t dwFrameMicros = 0;  // and the board's time per frame (0: not known)
+// A host call that needs the thread wakes it at once (thread_wake.h).
 
 void start_pace()
 {
@@ -339,22 +331,32 @@ void measure_pace()
     dwPaceFrames = dwFramesRetired;
 }
 
-// Until the board's oldest queued frame is due at its pace; 0 while the pace
-// is not known or faster than a millisecond a frame, or the frame is due.
-uint32_t due_wait_ms(uint32_t now, uint32_t frame_ms)
+// The frames the board shows between two wakes at its pace: at least one,
+// and a small part of what the queue holds ahead.
+uint32_t frames_per_wake()
+{
+    return std::clamp<uint32_t>(wake_period_ms * 1000 / dwFrameMicros, 1, queue_limit / 4);
+}
+
+// Until the board has shown the frames of a wake at its pace; 0 while the
+// pace is not known or faster than a millisecond a frame, or they are due.
+uint32_t due_wait_ms(uint32_t now)
 {
     if (dwFramesQueued == 0 || dwFrameMicros < 1000)
         return 0;
+    const uint32_t frames = std::min(frames_per_wake(), dwFramesQueued);
+    const uint32_t span = static_cast<uint32_t>((uint64_t{frames} * dwFrameMicros + 999) / 1000);
     // A millisecond late rather than early: the last retirement was seen up
     // to a millisecond after the board's frame ended.
-    const uint32_t due = dwLastFrameTick.load() + (dwFrameMicros + 999) / 1000 + 1;
-    return static_cast<int32_t>(due - now) > 0 ? std::min(due - now, frame_ms) : 0;
+    const uint32_t due = dwLastFrameTick.load() + span + 1;
+    return static_cast<int32_t>(due - now) > 0 ? std::min(due - now, span + 1) : 0;
 }
 
-uint32_t idle_wait_ms(uint32_t now, uint32_t frame_ms)
+uint32_t idle_wait_ms(uint32_t now)
 {
     if (dwIdlePasses == 0)
-        return due_wait_ms(now, frame_ms);
+        return due_wait_ms(now);
+    const uint32_t frame_ms = std::max<uint32_t>(dwFrameTime / 1000, 1);
     return std::min(1u << std::min(dwIdlePasses - 1, longest_backoff_shift), frame_ms);
 }
 
@@ -369,7 +371,7 @@ void wait_for_work()
 {
     const uint32_t now = plat::tick_count();
     measure_pace();
-    const uint32_t ms = idle_wait_ms(now, std::max<uint32_t>(dwFrameTime / 1000, 1));
+    const uint32_t ms = idle_wait_ms(now);
     ++dwIdlePasses;
     wait_ms(ms);
 }
@@ -381,7 +383,7 @@ void wait_for_next_frame()
     dwIdlePasses = 0;
     const uint32_t now = plat::tick_count();
     measure_pace();
-    if (const uint32_t ms = due_wait_ms(now, std::max<uint32_t>(dwFrameTime / 1000, 1)))
+    if (const uint32_t ms = due_wait_ms(now))
         wait_ms(ms);
 }
 
@@ -506,7 +508,7 @@ uint32_t QueueVideo()
         bRunning = 0;
         return 0;
     }
-    slot_entries[dwSlotTail] = dwVideoEntry;
+    slotEntries[dwSlotTail] = dwVideoEntry;
     ++dwFramesQueued;
     if (++dwNextFrame > e.pb.video.idx.dwAdjZ)
         e.pb.run.play.bAddBuffer = 0;

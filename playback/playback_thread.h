@@ -5,28 +5,12 @@
 #pragma once
 
 #include "media/play_list.h"
+#include "playback/engine_state.h"
 
 #include <atomic>
 #include <cstdint>
 
-extern uint32_t dwSlotHead;     // oldest queued frame
-extern uint32_t dwSlotTail;     // next free slot
-extern uint32_t dwFramesQueued; // queued, not yet retired (at most 33)
-// The entry the video feed queues from: the play entry, or a later one the
-// reader has reached once every frame before it is queued.
-extern uint32_t dwVideoEntry;
-extern uint32_t dwNextFrame;    // dwVideoEntry's next frame to queue
-// Tick of the last retired frame: the playback thread, and the host on a
-// resume (with the thread parked).
-extern std::atomic<uint32_t> dwLastFrameTick;
-// Milliseconds the thread asked to wait while it found nothing to do (the
-// thread; benchmarks and tests read it).
-extern std::atomic<uint32_t> dwIdleWaitMs;
-extern uint32_t dwDroppedSeen;
-extern uint32_t dwClipDroppedBase;
-// File position of the interleaved chunk the audio feed is taking; frames
-// ending at or past it stay queued. INDEX_NONE when none.
-extern uint32_t dwAudioHoldPos;
+// Its values (the video queue, the pace) are in engine_state.h.
 
 // The play entry (dwPlayEntry).
 PlayListEntry& PlayEntry();

@@ -253,6 +253,7 @@ uint32_t StopPlayback()
     bRunning = 0;
     bPaused = 0;
     UnparkPlayback();
+    WakePlaybackThread();
     if (const uint32_t err = end_thread_after_stop())
         return err;
     if (ResourceHeld(res_decoder_open))

@@ -35,6 +35,10 @@ public:
 
     // Its stream steps again now (a setting changed).
     void wake() { worker_.wake(); }
+    // In real time, inside a call: whether the head buffer has played out
+    // since the output last stepped, and stepping it to now.
+    bool due(sim_clock::time_point now) const;
+    void catch_up(sim_clock::time_point now) { step(now); }
     void shut_down();
 
     bool is_open() const { return handle_.is_open(); }

@@ -13,7 +13,9 @@ outcome audio_out::start(uint16_t h)
         return taken();
     running_ = true;
     starved_ = false;
-    worker_.start(board_.lock(), [this](std::unique_lock<std::mutex>&, const run_token&) { return step(sim_clock::now()); });
+    worker_.start(board_.lock(), [this](std::unique_lock<std::mutex>&, const run_token&) {
+        return backstop(step(sim_clock::now()), false);
+    });
     return taken();
 }
 
@@ -68,6 +70,11 @@ sim_clock::time_point audio_out::step(sim_clock::time_point now)
     }
     starved_ = true;
     return never;
+}
+
+bool audio_out::due(sim_clock::time_point now) const
+{
+    return running_ && !board_.config.speed.max && head_playing_ && now >= head_end_;
 }
 
 void audio_out::finish_head()

@@ -1,5 +1,7 @@
 #include "board/sim/board.h"
 
+#include "platform/platform.h"
+
 #include <cstdio>
 
 namespace kdxsim {
@@ -79,6 +81,21 @@ void board::wake_streams()
     audio_input.wake();
 }
 
+void board::catch_up_streams()
+{
+    const sim_clock::time_point now = sim_clock::now();
+    const bool video = decoder_unit.due(now);
+    const bool audio = audio_output.due(now);
+    if (!video && !audio)
+        return;
+    const uint64_t start = plat::thread_cpu_us();
+    if (video)
+        decoder_unit.catch_up(now);
+    if (audio)
+        audio_output.catch_up(now);
+    thread_use.cpu_us += plat::thread_cpu_us() - start;
+}
+
 void join_retired(board& b)
 {
     std::vector<std::thread> ending;
@@ -103,6 +120,7 @@ outcome checked_call(board& b, const char* name, bool needs_driver, const std::f
         return refused(injected_failure);
     if (needs_driver && !b.initialised)
         return refused("the driver is not initialised");
+    b.catch_up_streams();
     return op(b);
 }
 

@@ -57,6 +57,11 @@ public:
     void reset();
     // A setting changed: every stream steps again.
     void wake_streams();
+    // In real time the decoder and the audio output move on to now at every
+    // call, so that their threads need not wake for each frame and buffer
+    // (what the host sees through the calls is the same); the processor time
+    // it takes counts as the board's.
+    void catch_up_streams();
 
 private:
     std::string take_setting(const std::string& name);

@@ -45,6 +45,7 @@ void kdxsim_get_counters(kdxsim_counters* out)
 {
     board& b = the_board();
     std::lock_guard<std::mutex> held(b.mutex);
+    b.catch_up_streams();
     if (out)
         *out = b.count;
 }

@@ -81,12 +81,15 @@ outcome decoder::add_buffer(uint16_t h, VideoBufferHeader* header)
     });
     if (!queued.why.empty())
         return queued;
+    const bool was_empty = queue_.empty();
     queue_.push_back({header, header->dwOffset, header->dwLength});
     // At full speed a running stream shows the frame at once, inside the
-    // call, so that no thread wakes for it; in real time the stream steps at
-    // its frame times anyway.
+    // call, so that no thread wakes for it; in real time the stream's thread
+    // sleeps without a time while nothing is queued.
     if (board_.config.speed.max && running_)
         step(sim_clock::now());
+    else if (was_empty)
+        worker_.wake();
     return queued;
 }
 

@@ -39,6 +39,10 @@ public:
 
     // Its stream steps again now (a setting changed).
     void wake() { worker_.wake(); }
+    // In real time, inside a call: whether frame times have passed since
+    // the stream last stepped, and stepping it to now.
+    bool due(sim_clock::time_point now) const;
+    void catch_up(sim_clock::time_point now) { step(now); }
     // kdx_GoodBye: everything stopped, closed and forgotten.
     void shut_down();
 

@@ -25,7 +25,9 @@ outcome decoder::stream_start(uint16_t h)
     running_ = true;
     missed_ = 0;
     next_due_ = sim_clock::now() + board_time(microseconds_per_frame(), board_.config.speed);
-    worker_.start(board_.lock(), [this](std::unique_lock<std::mutex>&, const run_token&) { return step(sim_clock::now()); });
+    worker_.start(board_.lock(), [this](std::unique_lock<std::mutex>&, const run_token&) {
+        return backstop(step(sim_clock::now()), overlay_sink_set());
+    });
     return taken();
 }
 
@@ -60,7 +62,13 @@ sim_clock::time_point decoder::step(sim_clock::time_point now)
         frame_time();
         next_due_ += board_time(microseconds_per_frame(), board_.config.speed);
     }
-    return next_due_;
+    // Frame times without a frame are counted when the next one comes.
+    return queue_.empty() ? never : next_due_;
+}
+
+bool decoder::due(sim_clock::time_point now) const
+{
+    return running_ && !board_.config.speed.max && now >= next_due_;
 }
 
 void decoder::frame_time()
@@ -105,10 +113,13 @@ void decoder::show_next()
     ++board_.count.frames_shown;
     if (board_.tracer.enabled())
         board_.tracer.frame("F " + md5_hex(bytes, size) + " " + std::to_string(size));
-    // The overlay's sink takes the frame as a vector: one copy unless joined.
-    if (joined.empty())
-        joined.assign(bytes, bytes + size);
-    overlay_frame_shown(joined, dimension());
+    // The overlay's sink takes the frame as a vector: one copy unless joined,
+    // and none when nobody draws.
+    if (overlay_sink_set()) {
+        if (joined.empty())
+            joined.assign(bytes, bytes + size);
+        overlay_frame_shown(joined, dimension());
+    }
     // An empty frame (a dropped frame of a capture) repeats the picture.
     std::string problem = size == 0 ? "" : check_frame(bytes, size);
     if (problem.empty() && size != 0 && board_.config.decode) {

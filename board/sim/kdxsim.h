@@ -7,11 +7,14 @@
 // as "name arguments -> result", a refusal followed by "(why)".
 //
 // The board costs the host little: a call wakes only the unit whose queue it
-// changed, frames are copied and hashed only for a trace (calls.log and the
-// last call's line are kept as always), and above real time
-// the encoder serves a small set of frames encoded once instead of encoding
-// each frame (KDXSIM_ENCODE=each|once chooses at any speed; the comment of
-// every frame still names its own number, see board/sim/frame_set.h).
+// changed, frames are copied and hashed only for a trace or a window drawing
+// them (calls.log and the last call's line are kept as always), in real time
+// the decoder and the audio output move on inside every call (their threads
+// wake only when no call came for a while, or per frame for a window), and
+// above real time the encoder serves a small set of frames encoded once
+// instead of encoding each frame (KDXSIM_ENCODE=each|once chooses at any
+// speed; the comment of every frame still names its own number, see
+// board/sim/frame_set.h).
 #pragma once
 
 #include <cstdint>

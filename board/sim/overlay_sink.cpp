@@ -29,6 +29,13 @@ extern "C" void kdxsim_set_frame_sink(kdxsim_frame_sink sink, void* context)
 
 namespace kdxsim {
 
+bool overlay_sink_set()
+{
+    sink_slot& s = slot();
+    std::lock_guard<std::mutex> hold(s.lock);
+    return s.sink != nullptr;
+}
+
 void overlay_frame_shown(const std::vector<uint8_t>& bytes, const video_dimension& display)
 {
     sink_slot& s = slot();

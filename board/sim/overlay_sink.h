@@ -19,6 +19,8 @@ void kdxsim_set_frame_sink(kdxsim_frame_sink sink, void* context);
 }
 
 namespace kdxsim {
+// Whether a sink takes the frames (someone draws them as they are shown).
+bool overlay_sink_set();
 // The decoder's hook: the frame it shows now.
 void overlay_frame_shown(const std::vector<uint8_t>& bytes, const video_dimension& display);
 } // namespace kdxsim

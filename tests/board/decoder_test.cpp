@@ -149,6 +149,27 @@ TEST_F(DecoderTest, UnderrunsCountOnlyWhileTheStreamRunsOn)
     EXPECT_EQ(kdx_Decoder_GetDroppedFrames(decoder.h), dropped);
 }
 
+// In real time the stream moves on inside the host's calls: a host that
+// polls sees every frame shown in its time, and the stream's thread does not
+// wake for each (once at its start; once more only if the polls stopped for
+// a second on a loaded machine).
+TEST_F(DecoderTest, AHostThatCallsMovesTheStreamOnWithoutItsThread)
+{
+    set("KDXSIM_SPEED", "4");  // 10 ms frames
+    decoder_session decoder;
+    decoder.queue_frames(numbered_frames(8));
+    kdxsim_thread_use before{};
+    kdxsim_get_thread_use(&before);
+    ASSERT_EQ(kdx_Decoder_StreamStart(decoder.h), 1u);
+    ASSERT_TRUE(wait_for([&] { return decoder.drained(); }));
+    ASSERT_EQ(kdx_Decoder_StreamStop(decoder.h), 1u);
+    kdxsim_thread_use after{};
+    kdxsim_get_thread_use(&after);
+    EXPECT_EQ(shown_frames().size(), 8u);
+    EXPECT_EQ(counters().video_underruns, 0u);
+    EXPECT_LE(after.steps - before.steps, 2u) << "the stream's thread woke for frames the calls showed";
+}
+
 TEST_F(DecoderTest, MaxSpeedCountsNoUnderruns)
 {
     decoder_session decoder;

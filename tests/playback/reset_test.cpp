@@ -18,6 +18,13 @@ namespace {
 
 uint64_t reading(uint32_t v) { return v; }
 uint64_t reading(const std::atomic<uint32_t>& v) { return v.load(); }
+uint64_t reading(const SlotEntries& entries)
+{
+    uint64_t sum = 0;
+    for (uint32_t e : entries)
+        sum = sum * 31 + e;
+    return sum;
+}
 uint64_t reading(const plat::thread* t) { return t != nullptr ? 1 : 0; }
 // The addresses change from one allocation to the next; what they say does not.
 uint64_t reading(const CacheInfo& c)
@@ -28,6 +35,7 @@ uint64_t reading(const CacheInfo& c)
 
 void spoil(uint32_t& v) { v = 0xA5A5A5A5u; }
 void spoil(std::atomic<uint32_t>& v) { v = 0xA5A5A5A5u; }
+void spoil(SlotEntries& entries) { entries.fill(0xA5A5A5A5u); }
 // Pointers and records stay: a wrong handle would be waited on before the
 // reset could mend it.
 template <typename T>

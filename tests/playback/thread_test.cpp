@@ -13,10 +13,12 @@
 #include "platform/hooks.h"
 #include "playback/caches.h"
 #include "playback/engine_state.h"
+#include "playback/playback_thread.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace engine_test {
@@ -57,6 +59,15 @@ protected:
         ASSERT_TRUE(add({{small_clip("big", 700, 0)}}));
         ASSERT_TRUE(prepare());
         stall_read(1);
+        ASSERT_EQ(zkAVIPlay_Play(1), 1u);
+        ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    }
+    // Ten seconds of a clip at the board's real pace, started.
+    void play_long()
+    {
+        sim("KDXSIM_SPEED", "realtime");
+        ASSERT_TRUE(add({{small_clip("long", 250, 0)}}));
+        ASSERT_TRUE(prepare());
         ASSERT_EQ(zkAVIPlay_Play(1), 1u);
         ASSERT_TRUE(wait_event(PLAYEV_STARTED));
     }
@@ -140,11 +151,7 @@ TEST_F(PlaybackThread, PauseWhileTheThreadEndsFailsWithAReportAndNoEvent)
 
 TEST_F(PlaybackThread, PauseParksTheThreadWhereItCallsNoBoardFunction)
 {
-    sim("KDXSIM_SPEED", "realtime");
-    ASSERT_TRUE(add({{small_clip("long", 250, 0)}}));
-    ASSERT_TRUE(prepare());
-    ASSERT_EQ(zkAVIPlay_Play(1), 1u);
-    ASSERT_TRUE(wait_event(PLAYEV_STARTED));
+    ASSERT_NO_FATAL_FAILURE(play_long());
     ASSERT_EQ(zkAVIPlay_Pause(1), 1u) << ErrorSnapshot().dwLocation;
     kdxsim_counters before{};
     kdxsim_get_counters(&before);
@@ -326,6 +333,63 @@ const detach_case detach_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, DetachUnderAThread, ::testing::ValuesIn(detach_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Every host call that needs the thread wakes it from its wait between
+// passes: with the test's clock standing, a wait that only its timeout ends
+// would hold the call up for good.
+class WakingCall : public PlaybackThread, public ::testing::WithParamInterface<ending_call> {
+protected:
+    void TearDown() override
+    {
+        plat::hooks::remove_clock();
+        PlaybackThread::TearDown();
+    }
+    // The thread inside a wait that only the test's clock could end: once
+    // the clock has moved past every wait begun on the real one, any wait
+    // there is is one on the test's clock.
+    static void wait_for_the_thread_to_wait()
+    {
+        plat::hooks::advance_clock(1000);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (plat::hooks::clock_waiters() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(plat::hooks::clock_waiters(), 0u) << "the thread never waited";
+    }
+    // The call's event comes while the clock stands: the thread noticed the
+    // call at once. What the call waits for after that on its own (the
+    // still a positioning shows) may then take its time on the clock.
+    static uint32_t call_with_the_clock_standing(uint32_t (*call)(), uint32_t event)
+    {
+        auto done = std::async(std::launch::async, call);
+        EXPECT_TRUE(wait_event(event)) << "the call waited for the thread's timeout";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < until)
+            plat::hooks::advance_clock(10);
+        return done.get();
+    }
+};
+
+TEST_P(WakingCall, EndsTheThreadsWaitAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(play_long());
+    plat::hooks::install_clock(plat::tick_count());
+    wait_for_the_thread_to_wait();
+    EXPECT_EQ(call_with_the_clock_standing(GetParam().call, GetParam().ending), 1u) << ErrorSnapshot().dwLocation;
+    if (GetParam().ending == PLAYEV_PAUSED) {
+        EXPECT_EQ(zkAVIPlay_Play(1), 1u);
+        EXPECT_TRUE(wait_event(PLAYEV_RESUMED));
+        wait_for_the_thread_to_wait();
+        EXPECT_EQ(call_with_the_clock_standing(+[] { return zkAVIPlay_Stop(1); }, PLAYEV_STOPPED), 1u);
+    }
+    EXPECT_TRUE(wait_thread_gone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, WakingCall, ::testing::ValuesIn(ending_calls),
+                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pause, WakingCall,
+                         ::testing::Values(ending_call{"Pause", [] { return zkAVIPlay_Pause(1); }, PLAYEV_PAUSED}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // The host may ask StillPlaying from any thread, ungated, while Prepare
