@@ -25,7 +25,6 @@ namespace {
 constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
 constexpr uint32_t pace_window_ms = 500;
-constexpr uint32_t wake_period_ms = 320;
 constexpr uint32_t longest_backoff_shift = 5;
 
 constexpr uint32_t loc_add_frame = 173;
@@ -297,11 +296,10 @@ void end_thread()
 
 // ---- waiting for work ---------------------------------------------------------
 // The board tells nobody when it is done. A pass that fed the board without
-// reading, or found nothing to do, waits until the board has shown the next
-// few queued frames at the pace it keeps (a wake every wake_period_ms: the
-// queues hold far more, and audio and video are fed in the same wake); an
-// idle pass past that looks again after 1, 2, 4 ... ms, never longer than a
-// frame's time. A pass that read goes on at once: the reader may have more.
+// reading, or found nothing to do, waits until the board's oldest queued
+// frame is due at the pace the board keeps (audio and video are fed in the
+// same wake); an idle pass past that looks again after 1, 2, 4 ... ms,
+// never longer than a frame's time. A pass that read goes on at once: the reader may have more.
 // A host call that needs the thread wakes it at once (thread_wake.h).
 
 void start_pace()
@@ -331,21 +329,15 @@ void measure_pace()
     dwPaceFrames = dwFramesRetired;
 }
 
-// The frames the board shows between two wakes at its pace: at least one,
-// and a small part of what the queue holds ahead.
-uint32_t frames_per_wake()
-{
-    return std::clamp<uint32_t>(wake_period_ms * 1000 / dwFrameMicros, 1, queue_limit / 4);
-}
-
-// Until the board has shown the frames of a wake at its pace; 0 while the
-// pace is not known or faster than a millisecond a frame, or they are due.
+// Until the board's oldest queued frame is due at its pace; 0 while the pace
+// is not known or faster than a millisecond a frame, or the frame is due.
+// One frame a wake, so that the position, the status and the events follow
+// the board frame by frame.
 uint32_t due_wait_ms(uint32_t now)
 {
     if (dwFramesQueued == 0 || dwFrameMicros < 1000)
         return 0;
-    const uint32_t frames = std::min(frames_per_wake(), dwFramesQueued);
-    const uint32_t span = static_cast<uint32_t>((uint64_t{frames} * dwFrameMicros + 999) / 1000);
+    const uint32_t span = (dwFrameMicros + 999) / 1000;
     // A millisecond late rather than early: the last retirement was seen up
     // to a millisecond after the board's frame ended.
     const uint32_t due = dwLastFrameTick.load() + span + 1;
