@@ -276,6 +276,10 @@ void set_foreground_window(void* window);
 void* vm_alloc(size_t size);
 bool vm_free(void* p);
 
+// Asks that the pages of [p, p + size) of a vm_alloc block be large ones
+// (2 MB where the system has them); false when the system takes no such hint.
+bool vm_prefer_large_pages(void* p, size_t size);
+
 // ---- files ------------------------------------------------------------------
 
 enum class file_access {
