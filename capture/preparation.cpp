@@ -2,7 +2,6 @@
 // thread and the priorities; and undoing all of it.
 #include "capture/capture_session.h"
 
-#include "capture/capture_waits.h"
 #include "frame/errors.h"
 #include "frame/settings.h"
 
