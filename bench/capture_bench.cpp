@@ -31,7 +31,7 @@ namespace {
 constexpr uint32_t frame_bytes = 200 * 1024;
 constexpr uint32_t writer_frames = 2000;
 constexpr uint32_t capture_frames = 1500;
-constexpr uint32_t rounds = 3;
+constexpr uint32_t rounds = 5;
 constexpr uint32_t KB = 1024;
 
 using clock_type = std::chrono::steady_clock;
@@ -181,6 +181,8 @@ int main(int argc, char** argv)
     const fs::path dir = fs::absolute(argc > 1 ? argv[1] : "bench-data");
     fs::create_directories(dir);
     kdxsim_set("KDXSIM_SPEED", "max");
+    // The encoder's frames padded to what the writer is fed.
+    kdxsim_set("KDXSIM_FRAME_BYTES", std::to_string(frame_bytes).c_str());
     vadiru_process_attach(nullptr);
     const uint16_t caller = zkAVICap_Init(0, 0);
     if (caller == 0) {

@@ -1,11 +1,11 @@
-// playback_bench [DATA_DIR [realtime]]: how fast a play list of more than 1 GiB plays
+// playback_bench [DATA_DIR [realtime|max]]: how fast a play list of more than 1 GiB plays
 // through the simulated board at full speed (KDXSIM_SPEED=max) with
 // UnbufferedRead on, timed from Play to the list's end (Prepare apart),
 // against reading the same files with `dd iflag=direct` at the engine's
 // block size (the disk's limit) and demuxing them with `ffmpeg -c copy -f
 // null -` (a peer); at 64 KiB and at 1 MiB blocks. The runs take turns
 // round by round and the table gives medians of the ratios. Then one minute
-// of PAL clips in real time (alone with `realtime`): the CPU time and the
+// of PAL clips in real time (alone with `realtime`, left out with `max`): the CPU time and the
 // thread wakes per second played, of the library's threads and of the
 // simulated board's.
 //
@@ -203,9 +203,11 @@ int main(int argc, char** argv)
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path("bench-data");
     fs::create_directories(dir);
     try {
-        if (argc <= 2 || std::string(argv[2]) != "realtime")
+        const std::string part = argc > 2 ? argv[2] : "";
+        if (part != "realtime")
             full_speed(dir);
-        real_time(dir);
+        if (part != "max")
+            real_time(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "playback_bench: %s\n", e.what());
         return 1;

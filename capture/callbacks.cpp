@@ -3,8 +3,9 @@
 // touches the session, which the host may end meanwhile.
 #include "capture/capture_session.h"
 
-#include "capture/capture_waits.h"
 #include "frame/errors.h"
+#include "frame/gate.h"
+#include "frame/timeouts.h"
 
 #include <new>
 
@@ -19,6 +20,7 @@ struct notification {
 uint32_t deliver(void* arg)
 {
     auto* n = static_cast<notification*>(arg);
+    GateMarkCallbackThread();
     n->callback(n->user, n->code);
     delete n;
     return 0;
@@ -70,17 +72,21 @@ void CaptureSession::NotifyHost(uint32_t code)
 }
 
 // A callback that does not return in time is left to run on its own copy.
+// Meanwhile a call a callback makes is refused rather than waited for: the
+// caller may hold the gate.
 void CaptureSession::WaitForCallbacks()
 {
+    const GateAwaitingCallbacks awaiting;
     plat::mutex_lock(hFileLock, plat::wait_forever);
     std::vector<plat::thread*> threads;
     threads.swap(callbackThreads);
     bCallbackBusy = 0;
     plat::mutex_unlock(hFileLock);
+    const uint32_t bound = timeout_ms(timeout::capture_callbacks);
     const uint32_t start = plat::tick_count();
     for (plat::thread* t : threads) {
         const uint32_t spent = plat::tick_count() - start;
-        plat::thread_wait(t, spent < cap_thread_end_ms ? cap_thread_end_ms - spent : 0);
+        plat::thread_wait(t, spent < bound ? bound - spent : 0);
         plat::thread_close(t);
     }
 }

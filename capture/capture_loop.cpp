@@ -53,9 +53,13 @@ private:
     uint32_t drop_threshold_ = 0;
     uint32_t last_frame_ = 0;
     // Our tick at the encoder's time 0, as early as its frames have shown
-    // it, and the time of its last frame taken.
+    // it, and the time of its last frame taken; whether a frame was taken,
+    // and whether the last one came half a frame time or more before its
+    // time said (an encoder that runs above real time).
     uint32_t encoder_start_ = 0;
     uint32_t encoder_last_ = 0;
+    bool encoder_seen_ = false;
+    bool encoder_ahead_ = false;
 };
 
 void CaptureLoop::LoadLimits()
@@ -101,7 +105,7 @@ void CaptureLoop::Run()
     drop_threshold_ = s_.dwMicroSecPerFrame / 1000 + 5;
     LoadLimits();
     plat::thread_set_priority(s_.hCaptureThread, s_.nCapThreadPriority);
-    last_frame_ = encoder_start_ = plat::tick_count();
+    last_frame_ = plat::tick_count();
     while (s_.bCapturing.load()) {
         if (TimedOut()) {
             EndByTimeOut();
@@ -149,10 +153,16 @@ void CaptureLoop::CollectVideo()
 
 // The board signals no delivered buffer: the wait lasts until the encoder's
 // next frame is due by its own clock (the times of its frames), at most a
-// frame time, and a millisecond while that frame is late.
+// frame time, and a millisecond while that frame is late. An encoder whose
+// pace is not known yet, or that runs ahead of its times, delivers as soon
+// as it has a buffer: a millisecond.
 void CaptureLoop::AwaitNextFrame()
 {
     const uint32_t period = s_.dwMicroSecPerFrame / 1000;
+    if (!encoder_seen_ || encoder_ahead_) {
+        plat::sleep_ms(1);
+        return;
+    }
     const int32_t ahead = int32_t(encoder_start_ + encoder_last_ + period - plat::tick_count());
     plat::sleep_ms(ahead < 1 ? 1 : ahead > int32_t(period) ? period : uint32_t(ahead));
 }
@@ -162,8 +172,11 @@ void CaptureLoop::AwaitNextFrame()
 void CaptureLoop::TrackEncoderClock(uint32_t frame_time)
 {
     const uint32_t start = plat::tick_count() - frame_time;
-    if (int32_t(start - encoder_start_) < 0)
+    const int32_t earlier = int32_t(encoder_start_ - start);
+    encoder_ahead_ = encoder_seen_ && earlier >= int32_t(s_.dwMicroSecPerFrame / 2000);
+    if (!encoder_seen_ || earlier > 0)
         encoder_start_ = start;
+    encoder_seen_ = true;
     encoder_last_ = frame_time;
 }
 

@@ -4,6 +4,7 @@
 #include "frame/errors.h"
 #include "frame/timeouts.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -61,8 +62,8 @@ uint32_t CaptureFileWriter::SetThreaded(uint8_t* cache, uint32_t size, int prior
     dwCacheSize = size;
     dwQueued = dwWritePos = dwReadPos = 0;
     bFlushRequest = 0;
-    bWriteFailed = 0;
     dwRoomWanted = 0;
+    bWriteFailed = 0;
     Unlock();
     bThreadStuck = 0;
     dwMode = mode_threaded;
@@ -167,44 +168,47 @@ uint32_t CaptureFileWriter::WriteThreaded(const uint8_t* piece, uint32_t length)
     return 1;
 }
 
-// The piece is copied without the lock: the free part of the cache is the
-// producer's alone until it publishes the copy.
+// The free part of the cache is the producer's alone until it publishes
+// the copy by adding to the count.
 uint32_t CaptureFileWriter::QueuePart(const uint8_t* piece, uint32_t length)
 {
     for (;;) {
-        if (bThreadStuck || !Lock())
+        if (bThreadStuck || bWriteFailed.load())
             return 0;
-        if (bWriteFailed) {
-            Unlock();
-            return 0;
-        }
-        if (dwCacheSize - dwQueued > length) {
-            const uint32_t at = dwWritePos;
-            Unlock();
+        if (dwCacheSize - dwQueued.load() > length) {
+            const uint32_t at = dwWritePos.load(std::memory_order_relaxed);
             const uint32_t first = dwCacheSize - at < length ? dwCacheSize - at : length;
             std::copy(piece, piece + first, pCache + at);
             std::copy(piece + first, piece + length, pCache);
-            if (!Lock())
-                return 0;
-            if (bWriteFailed) { // nothing is queued behind a failed write
-                Unlock();
-                return 0;
-            }
-            dwWritePos = (at + length) % dwCacheSize;
-            dwQueued += length;
-            Unlock();
+            dwWritePos.store((at + length) % dwCacheSize, std::memory_order_relaxed);
+            dwQueued.fetch_add(length);
             return 1;
         }
-        // At most a block queued stays in the cache unless flushed: a piece
-        // that needs that room too asks for the flush.
-        if (dwQueued <= dwThreadBlock)
-            bFlushRequest = 1;
-        dwRoomWanted = length + 1;
-        Unlock();
-        plat::event_set(hWake);
-        if (!WaitForRoom())
+        if (!AskForRoom(length + 1))
             return 0;
     }
+}
+
+// Waits until at least need bytes may be free. While the writer thread can
+// make the room without a flush, it waits for half the cache, so that one
+// wake covers several writes; at most a block queued stays in the cache
+// unless flushed, so a piece that needs that room too asks for the flush.
+bool CaptureFileWriter::AskForRoom(uint32_t need)
+{
+    const uint32_t reach = dwCacheSize > dwThreadBlock ? dwCacheSize - dwThreadBlock : 0;
+    uint32_t want = need;
+    if (need <= reach)
+        want = std::max(need, std::min(dwCacheSize / 2, reach));
+    else if (dwQueued.load() <= dwThreadBlock)
+        bFlushRequest = 1;
+    dwRoomWanted = want;
+    // The writer thread may have freed the room before it could see the want.
+    if (dwCacheSize - dwQueued.load() >= want || bWriteFailed.load()) {
+        dwRoomWanted = 0;
+        return true;
+    }
+    plat::event_set(hWake);
+    return WaitForRoom();
 }
 
 // Until the consumer has made the room asked for (or failed). A thread that
@@ -222,16 +226,16 @@ bool CaptureFileWriter::WaitForRoom()
 uint32_t CaptureFileWriter::FlushAndWait()
 {
     for (;;) {
-        if (bThreadStuck || !Lock())
+        if (bThreadStuck || bWriteFailed.load())
             return 0;
-        if (dwQueued == 0) {
-            const uint32_t ok = bWriteFailed ? 0 : 1;
-            Unlock();
-            return ok;
-        }
+        if (dwQueued.load() == 0)
+            return 1;
         bFlushRequest = 1;
         dwRoomWanted = dwCacheSize;
-        Unlock();
+        if (dwQueued.load() == 0) {
+            dwRoomWanted = 0;
+            continue;
+        }
         plat::event_set(hWake);
         if (!WaitForRoom())
             return 0;
@@ -266,8 +270,8 @@ uint32_t CaptureFileWriter::Rewind()
     return 1;
 }
 
-// The writer thread is idle: a failed write of its drops the queue, and no
-// write follows it.
+// The writer thread is idle: after a failed write it writes nothing more
+// until the queue is reset here.
 uint32_t CaptureFileWriter::Resume(uint32_t position)
 {
     if (!bFileOpen || bThreadStuck)
@@ -277,6 +281,7 @@ uint32_t CaptureFileWriter::Resume(uint32_t position)
             return 0;
         dwQueued = dwWritePos = dwReadPos = 0;
         bFlushRequest = 0;
+        dwRoomWanted = 0;
         bWriteFailed = 0;
         Unlock();
     }

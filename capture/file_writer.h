@@ -7,13 +7,16 @@
 // end of the cache, so that stays true of every system write.
 //
 // The producer is the capture thread (the host's thread for the first
-// file's header); WriterThread is the only consumer. hQueueLock guards
-// dwQueued, dwReadPos, dwWritePos, bFlushRequest, dwRoomWanted and
-// bWriteFailed; neither side holds it while it copies or writes: the producer copies only
-// into the free part of the cache and the consumer writes only the queued
-// part, and each publishes under the lock what it did. A producer short of
-// room, or waiting for a flush, waits for the room signal, which the
-// consumer gives once the room asked for is free, instead of spinning.
+// file's header); WriterThread is the only consumer. The ring's count
+// (dwQueued) is atomic and each side keeps its own position: the producer
+// copies only into the free part of the cache and publishes the copy by
+// adding to the count, the consumer writes only the queued part and frees
+// it by subtracting, so neither takes a lock per piece or per write. A
+// producer short of room names the room it waits for (dwRoomWanted) and
+// waits for the room signal, which the consumer gives once that room is
+// free (or its write failed), instead of spinning. hQueueLock is held by the
+// consumer while it drains and by the producer while it sets up or resets
+// the cache, so a new cache is never put in while a drain reads the old.
 //
 // The writer is ended with End, never deleted directly: a writer thread that
 // does not end in time (a write that does not return) is handed the writer,
@@ -83,6 +86,7 @@ private:
     uint32_t QueuePart(const uint8_t* piece, uint32_t length);
     uint32_t FlushAndWait();
     bool WaitForRoom();
+    bool AskForRoom(uint32_t need);
     bool Lock();
     bool WaitedFor(const std::function<plat::wait_result(uint32_t)>& wait, const char* what);
     void Unlock() { plat::mutex_unlock(hQueueLock); }
@@ -105,9 +109,9 @@ private:
     uint32_t dwBlockFill = 0;
     uint8_t* pCache = nullptr;
     uint32_t dwCacheSize = 0;
-    uint32_t dwQueued = 0;
-    uint32_t dwWritePos = 0;
-    uint32_t dwReadPos = 0;
+    std::atomic<uint32_t> dwQueued{0};
+    std::atomic<uint32_t> dwWritePos{0}; // the producer's
+    std::atomic<uint32_t> dwReadPos{0};  // the consumer's
     uint32_t dwThreadBlock = 65536;
     plat::mutex* hQueueLock = nullptr;
     plat::thread* hWriterThread = nullptr;
@@ -117,10 +121,11 @@ private:
     std::atomic<uint32_t> bFlushRequest{0};
     // Free bytes the producer waits for (0: none); the consumer signals the
     // room event once they are free, or its write failed.
-    uint32_t dwRoomWanted = 0;
+    std::atomic<uint32_t> dwRoomWanted{0};
     // A system write of WriterThread failed; the producer fails its next
-    // Write, Flush or Close with it.
-    uint32_t bWriteFailed = 0;
+    // Write, Flush or Close with it, and nothing more is written until
+    // Resume.
+    std::atomic<uint32_t> bWriteFailed{0};
     // A wait for the writer thread ran out: it is stuck in a write, and the
     // producer waits for it no more (producer only).
     uint32_t bThreadStuck = 0;

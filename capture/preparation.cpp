@@ -2,7 +2,6 @@
 // thread and the priorities; and undoing all of it.
 #include "capture/capture_session.h"
 
-#include "capture/capture_waits.h"
 #include "frame/errors.h"
 #include "frame/settings.h"
 
@@ -44,14 +43,15 @@ const audio_mode& mode_of(uint32_t mode)
     return audio_modes[0]; // the properties admit no other mode
 }
 
-bool make_buffer(CaptureSession& s, PageBuffer*& out, uint32_t size, uint32_t loc_create, uint32_t loc_alloc)
+bool make_buffer(CaptureSession& s, PageBuffer*& out, uint32_t size, uint32_t loc_create, uint32_t loc_alloc,
+                 bool large = false)
 {
     out = new (std::nothrow) PageBuffer;
     if (out == nullptr) {
         s.ReportSessionError(loc_create, VADIRU_ERR_NO_MEMORY, nullptr);
         return false;
     }
-    if (!out->Allocate(size)) {
+    if (!out->Allocate(size, large)) {
         DeletePageBuffer(out);
         s.ReportSessionErrorF(loc_alloc, VADIRU_ERR_NO_MEMORY, "%lu", static_cast<unsigned long>(size));
         return false;
@@ -126,9 +126,9 @@ bool MakeBuffers(CaptureSession& s)
 
 bool MakeWriteBuffers(CaptureSession& s)
 {
-    if (settings.CapWriteMode == 2 && !make_buffer(s, s.pBlockBuf, settings.CapBlockSize, 291, 292))
+    if (settings.CapWriteMode == 2 && !make_buffer(s, s.pBlockBuf, settings.CapBlockSize, 291, 292, true))
         return false;
-    if (settings.CapWriteMode == 3 && !make_buffer(s, s.pCacheBuf, settings.CapCacheSize, 294, 295))
+    if (settings.CapWriteMode == 3 && !make_buffer(s, s.pCacheBuf, settings.CapCacheSize, 294, 295, true))
         return false;
     return true;
 }

@@ -1,6 +1,6 @@
 // The consumer's side of CaptureFileWriter: WriterThread drains the ring
-// cache to the file in whole blocks, and everything on a flush request,
-// writing without the queue lock; and the writer's end.
+// cache to the file in whole blocks, and everything on a flush request;
+// and the writer's end.
 #include "capture/file_writer.h"
 
 #include "frame/timeouts.h"
@@ -89,55 +89,50 @@ void CaptureFileWriter::ThreadReturns()
     lingering.fetch_sub(1);
 }
 
-// With the lock held: the bytes of the next write, at most one block and
-// never across the cache's end; 0 while no more than a block is queued and
-// no flush is asked for, so that writes stay whole blocks until the file's end.
+// The bytes of the next write, at most one block and never across the
+// cache's end; 0 while no more than a block is queued and no flush is asked
+// for, so that writes stay whole blocks until the file's end.
 uint32_t CaptureFileWriter::NextWrite() const
 {
-    if (bWriteFailed)
+    if (bWriteFailed.load())
         return 0;
-    if (dwQueued <= dwThreadBlock && !bFlushRequest.load(std::memory_order_relaxed))
+    const uint32_t queued = dwQueued.load();
+    if (queued == 0 || (queued <= dwThreadBlock && !bFlushRequest.load()))
         return 0;
-    uint32_t n = dwCacheSize - dwReadPos;
+    uint32_t n = dwCacheSize - dwReadPos.load(std::memory_order_relaxed);
     if (n > dwThreadBlock)
         n = dwThreadBlock;
-    return n < dwQueued ? n : dwQueued;
+    return n < queued ? n : queued;
 }
 
-// Called with the lock held; returns with it held. Writes until nothing
-// more is due. A failed write drops the queue (nothing more can reach the
-// file in order) and is kept for the producer.
+// Called with the lock held. Writes until nothing more is due, giving the
+// producer its room as soon as it is free. A failed write stops the writes
+// (nothing more can reach the file in order) and is kept for the producer.
 void CaptureFileWriter::Drain()
 {
     while (const uint32_t n = NextWrite()) {
-        const uint8_t* data = pCache + dwReadPos;
-        Unlock();
-        const uint32_t ok = WriteFile(data, n);
-        while (plat::mutex_lock(hQueueLock, timeout_ms(timeout::capture_lock_wait)) != plat::wait_result::acquired) {
-        }
-        if (!ok) {
+        const uint32_t at = dwReadPos.load(std::memory_order_relaxed);
+        if (!WriteFile(pCache + at, n)) {
             bWriteFailed = 1;
-            dwQueued = 0;
-            dwReadPos = dwWritePos;
-        } else {
-            dwQueued -= n;
-            dwReadPos = (dwReadPos + n) % dwCacheSize;
+            GiveRoom();
+            return;
         }
-        if (dwQueued == 0)
-            bFlushRequest.store(0, std::memory_order_release);
-        if (dwRoomWanted != 0 && (!ok || dwCacheSize - dwQueued >= dwRoomWanted))
+        dwReadPos.store((at + n) % dwCacheSize, std::memory_order_relaxed);
+        if (dwQueued.fetch_sub(n) == n)
+            bFlushRequest = 0;
+        const uint32_t wanted = dwRoomWanted.load();
+        if (wanted != 0 && dwCacheSize - dwQueued.load() >= wanted)
             GiveRoom();
     }
     // Nothing more is due: a producer still short of room asks again (for a
     // flush, say).
-    if (dwRoomWanted != 0)
-        GiveRoom();
+    GiveRoom();
 }
 
 void CaptureFileWriter::GiveRoom()
 {
-    dwRoomWanted = 0;
-    plat::event_set(hRoom);
+    if (dwRoomWanted.exchange(0) != 0)
+        plat::event_set(hRoom);
 }
 
 // Asked to end, it writes first whatever is still queued: every byte the
@@ -148,6 +143,8 @@ uint32_t CaptureFileWriter::WriterThread(void* arg)
     auto* self = static_cast<CaptureFileWriter*>(arg);
     plat::event_wait(self->hWake, plat::wait_forever);
     for (;;) {
+        // The producer holds the lock only while it sets up or resets the
+        // cache.
         if (plat::mutex_lock(self->hQueueLock, timeout_ms(timeout::capture_lock_wait)) != plat::wait_result::acquired)
             continue;
         const bool quit = self->bQuit.load() != 0;

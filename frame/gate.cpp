@@ -34,6 +34,7 @@ struct Gate {
     bool held = false;
     std::thread::id holder; // while held
     bool sealed = false;    // held for good by the thread that ends the process
+    bool awaiting_callbacks = false; // the holder waits for callback threads
     Waiter* first = nullptr; // the queue, oldest first
     Waiter* last = nullptr;
 };
@@ -62,8 +63,18 @@ void unlink(Gate& g, Waiter& w)
         g.last = before;
 }
 
+// Only threads the library made for a callback set it: host threads carry
+// none of the library's storage.
+thread_local bool callback_thread = false;
+
+bool refused_callback(const Gate& g)
+{
+    return callback_thread && g.awaiting_callbacks;
+}
+
 // With the lock held: takes the gate for this thread in its turn within
-// timeout_ms; false when the time ran out.
+// timeout_ms; false when the time ran out, or at once for a callback the
+// holder waits for.
 bool take(Gate& g, std::unique_lock<std::mutex>& held, uint32_t timeout_ms)
 {
     const std::thread::id me = std::this_thread::get_id();
@@ -72,10 +83,12 @@ bool take(Gate& g, std::unique_lock<std::mutex>& held, uint32_t timeout_ms)
         g.holder = me;
         return true;
     }
+    if (refused_callback(g))
+        return false;
     Waiter w{me};
     enqueue(g, w);
     const plat::deadline until(timeout_ms);
-    while (!w.granted) {
+    while (!w.granted && !refused_callback(g)) {
         const uint32_t slice = until.slice();
         if (slice == 0)
             break;
@@ -100,6 +113,30 @@ role role_of_caller(const Gate& g)
 }
 
 } // namespace
+
+void GateMarkCallbackThread()
+{
+    callback_thread = true;
+}
+
+GateAwaitingCallbacks::GateAwaitingCallbacks() : marked_(false)
+{
+    if (hGate == nullptr)
+        return;
+    const std::lock_guard<std::mutex> held(hGate->lock);
+    if (role_of_caller(*hGate) != role::holder || hGate->awaiting_callbacks)
+        return;
+    hGate->awaiting_callbacks = marked_ = true;
+    hGate->handed.notify_all();
+}
+
+GateAwaitingCallbacks::~GateAwaitingCallbacks()
+{
+    if (!marked_)
+        return;
+    const std::lock_guard<std::mutex> held(hGate->lock);
+    hGate->awaiting_callbacks = false;
+}
 
 bool GateCreate()
 {

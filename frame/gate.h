@@ -40,6 +40,22 @@ bool GateSeal();
 bool GateEnter(uint32_t caller, const char* function);
 void GateLeave();
 
+// A thread of the library's that runs a host callback marks itself: while
+// the holder waits for such threads to end, their calls are refused at once
+// (loc_gate_busy) instead of waiting for a gate that is not left before
+// they end.
+void GateMarkCallbackThread();
+class GateAwaitingCallbacks {
+public:
+    GateAwaitingCallbacks();
+    ~GateAwaitingCallbacks();
+    GateAwaitingCallbacks(const GateAwaitingCallbacks&) = delete;
+    GateAwaitingCallbacks& operator=(const GateAwaitingCallbacks&) = delete;
+
+private:
+    bool marked_;
+};
+
 // GateEnter for a scope; leaves on every way out when it entered.
 class GateHold {
 public:

@@ -128,3 +128,25 @@ uint32_t FileOSError(const MediaFile& file)
 {
     return file.dwOSError;
 }
+
+FileReadResult FileReadAt(const MediaFile& file, uint32_t pos, void* buffer, uint32_t count)
+{
+    FileReadResult result{false, 0, 0};
+    if (usable(file))
+        result.bOk = file.hFile->read_at(pos, buffer, count, &result.dwObtained, &result.dwOSError);
+    return result;
+}
+
+uint32_t FileReadDone(MediaFile& file, uint32_t pos, uint32_t count, const FileReadResult& result)
+{
+    if (!usable(file))
+        return 1;
+    file.dwPos = pos;
+    if (!result.bOk) {
+        file.dwOSError = result.dwOSError;
+        report_read_failure(file, count, result.dwObtained);
+        return 1;
+    }
+    file.dwPos += result.dwObtained;
+    return 0;
+}

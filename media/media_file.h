@@ -45,3 +45,17 @@ uint32_t FileTell(MediaFile& file);
 // caller reports it again.
 uint32_t FileRead(MediaFile& file, void* buffer, uint32_t count, uint32_t* obtained);
 uint32_t FileOSError(const MediaFile& file);
+
+// A read at an explicit position, for reads in flight: FileReadAt may run on
+// any thread while the record's owner goes on; it changes nothing in the
+// record and reports nothing. FileReadDone then books its result on the
+// owner's thread as FileRead would have booked a read from pos (position,
+// error, the reports 284 and 147) and returns what FileRead would have. The
+// file's own pointer is undefined afterwards: FileSeek before a FileRead.
+struct FileReadResult {
+    bool bOk;
+    uint32_t dwObtained;
+    uint32_t dwOSError; // when not bOk
+};
+FileReadResult FileReadAt(const MediaFile& file, uint32_t pos, void* buffer, uint32_t count);
+uint32_t FileReadDone(MediaFile& file, uint32_t pos, uint32_t count, const FileReadResult& result);

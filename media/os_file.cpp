@@ -71,6 +71,16 @@ public:
         return true;
     }
 
+    // Straight to the system, past the read-ahead window: a seek comes
+    // before the next sequential read (the window is gone then).
+    bool read_at(uint32_t pos, void* buffer, uint32_t count, uint32_t* obtained, uint32_t* error) override
+    {
+        if (plat::file_read_at(file_, pos, buffer, count, obtained))
+            return true;
+        *error = plat::last_error();
+        return false;
+    }
+
     bool close(uint32_t* error) override
     {
         const bool ok = plat::file_close(file_);

@@ -276,6 +276,10 @@ void set_foreground_window(void* window);
 void* vm_alloc(size_t size);
 bool vm_free(void* p);
 
+// Asks that the pages of [p, p + size) of a vm_alloc block be large ones
+// (2 MB where the system has them); false when the system takes no such hint.
+bool vm_prefer_large_pages(void* p, size_t size);
+
 // ---- files ------------------------------------------------------------------
 
 enum class file_access {
@@ -295,6 +299,10 @@ bool file_close(file* f);
 // SetFilePointer semantics: returns the new position, invalid_position on failure.
 uint32_t file_seek(file* f, int32_t distance, seek_origin origin);
 bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained);
+// Reads up to count bytes at offset, as file_read reads them there, without
+// using the file pointer (Win32 moves it all the same): several threads may
+// read one file at once.
+bool file_read_at(file* f, uint32_t offset, void* buffer, uint32_t count, uint32_t* obtained);
 bool file_write(file* f, const void* buffer, uint32_t count, uint32_t* written);
 // The file ends at its current position (SetEndOfFile).
 bool file_set_end(file* f);

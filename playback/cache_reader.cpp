@@ -8,24 +8,12 @@
 #include "playback/audio_feed.h"
 #include "playback/engine_state.h"
 #include "playback/playback_thread.h"
+#include "playback/read_queue.h"
 #include "playback/ring.h"
 
 #include <algorithm>
 #include <cstring>
 
-uint32_t dwReadEntry = 0;
-uint32_t dwEntriesInCache = 0;
-std::atomic<uint32_t> dwWavEntry{INDEX_NONE};
-uint32_t dwWavWriteOffs = 0;
-uint32_t dwWavReadOffs = 0;
-std::atomic<uint32_t> dwWavCacheFill{0};
-uint32_t dwWavRemaining = 0;
-uint32_t bWavNextFile = 0;
-uint32_t dwWavFirstSkip = 0;
-std::atomic<uint32_t> dwAviCacheFill{0};
-std::atomic<uint32_t> dwLastReadRate{0};
-std::atomic<uint32_t> dwAvgReadRate{0};
-std::atomic<uint32_t> bInfoWindowUp{0};
 ReadRate readRate = {};
 
 namespace {
@@ -50,10 +38,18 @@ constexpr uint32_t loc_short_refused = 336;
 uint32_t dwAviBlockNormal = 0;
 // Inside FillCaches: the WAV reader takes what fits, so that the cache is full.
 bool bFilling = false;
-// The read entry was just reached and nothing of it is held: its dwPosZ
-// equals dwPosA until the first read. Kept apart from the positions, which
-// can also meet when playback has taken every byte held.
-bool bReadEntryEmpty = false;
+// The read entry as the reads issued leave it, ahead of its ring fields,
+// which count the reads booked: where the next read lands in the ring, the
+// last file byte asked for, and whether nothing was asked yet since the
+// entry was reached (dwPosZ then equals dwPosA until the first read; kept
+// apart from the positions, which can also meet when playback has taken
+// every byte held).
+struct IssuedBooks {
+    uint32_t dwReadOffs;
+    uint32_t dwPosZ;
+    bool bEmpty;
+};
+IssuedBooks issue = {};
 
 void fail_playback()
 {
@@ -80,10 +76,15 @@ uint32_t next_wav_entry(uint32_t from)
     return INDEX_NONE;
 }
 
+bool timing_reads()
+{
+    return bInfoWindowUp.load(std::memory_order_relaxed) != 0;
+}
+
 // Times a read while the information window shows the speed.
 bool timed_read(MediaFile& file, void* buffer, uint32_t n, uint32_t* got)
 {
-    const bool measure = bInfoWindowUp.load(std::memory_order_relaxed) != 0;
+    const bool measure = timing_reads();
     const uint32_t start = measure ? plat::tick_count() : 0;
     const bool ok = FileRead(file, buffer, n, got) == 0;
     if (measure && ok)
@@ -115,7 +116,7 @@ void advance_reader(const PlayListEntry& old)
     ring.dwInitialOffs = ring.dwReadOffs = ring.dwPlayOffs = start;
     ring.dwLastOffs = RingLastOffs(start, ring.dwMinFilePos, ring.dwMaxFilePos, dwAviCacheSize);
     ring.dwPosA = ring.dwPosZ = ring.dwMinFilePos;
-    bReadEntryEmpty = true;
+    issue = {start, ring.dwMinFilePos, true};
     if (FileOpen(next.aviFile, avi_mode(), next.file.szName) != 0 ||
         FileSeek(next.aviFile, static_cast<int32_t>(ring.dwMinFilePos), 0) != 0)
         fail_playback();
@@ -126,17 +127,18 @@ bool free_run(PlayListEntry& e, RingFree* free, uint32_t* n)
 {
     const auto& ring = e.pb.ring;
     const uint32_t play = PlayEntry().pb.ring.dwPlayOffs;
-    const uint32_t write = ring.dwReadOffs;
+    const uint32_t write = issue.dwReadOffs;
     bool full = false;
     if (play == write) {
         // Between two entries a meeting means full; on one entry the held bytes tell.
         if (dwReadEntry != dwPlayEntry.load())
             full = true;
-        else if (!bReadEntryEmpty && ring.dwPosZ - ring.dwPosA + 1 >= dwAviCacheSize)
+        else if (!issue.bEmpty && issue.dwPosZ - ring.dwPosA + 1 >= dwAviCacheSize)
             return false;
     }
     *free = RingFreeRun(play, write, dwAviCacheSize, full);
-    dwAviCacheFill.store(free->dwFill, std::memory_order_relaxed);
+    // The bytes in flight are not held yet.
+    dwAviCacheFill.store(free->dwFill - BytesPending(), std::memory_order_relaxed);
     const uint32_t bytes = std::min(free->dwBytes, dwAviBlockSize);
     *n = bytes - bytes % read_align(e);
     return true;
@@ -151,16 +153,16 @@ uint32_t window_end(PlayListEntry& e, uint32_t n, bool* last)
     if (e.pb.run.read.bWAV) {
         // The entry's last block waits for its WAV file; what lies before it
         // may be read (the first fill reads the whole cache at once).
-        const uint32_t rest = ring.dwMaxFilePos - ring.dwPosZ;
+        const uint32_t rest = ring.dwMaxFilePos - issue.dwPosZ;
         const uint32_t before = rest > dwAviBlockNormal ? rest - dwAviBlockNormal : 0;
         const uint32_t m = std::min(n, before);
         return m - m % align;
     }
     const uint32_t play = PlayEntry().pb.ring.dwPlayOffs;
-    if (play > ring.dwReadOffs && ring.dwLastOffs + ring_align > play)
+    if (play > issue.dwReadOffs && ring.dwLastOffs + ring_align > play)
         return 0;
     if (n != 0)
-        n = ring.dwMaxFilePos - ring.dwPosZ - (ring.dwPosZ % align != 0 ? 1 : 0);
+        n = ring.dwMaxFilePos - issue.dwPosZ - (issue.dwPosZ % align != 0 ? 1 : 0);
     e.pb.run.read.bRun = 0;
     *last = true;
     if (++dwFilesRead < dwFileCount)
@@ -168,28 +170,101 @@ uint32_t window_end(PlayListEntry& e, uint32_t n, bool* last)
     return n;
 }
 
-uint32_t read_avi(PlayListEntry& e, uint32_t n, bool last)
+// Asks for n bytes at the issued end of entry e (books: its issued books);
+// an n of 0 only marks the entry's end, so that its file closes after its
+// last read.
+void issue_avi(PlayListEntry& e, IssuedBooks& books, uint32_t n, bool last)
 {
-    auto& ring = e.pb.ring;
-    const uint32_t write = ring.dwReadOffs;
-    uint32_t got = 0;
-    const bool ok = timed_read(e.aviFile, pAviCache + write, n, &got);
-    if (!ok || got < n) {
-        if (!settings.UnbufferedRead || CheckUnbufferedShortRead(n, got, e) == 0) {
-            report_avi_read(e, n, got);
-            fail_playback();
-            e.pb.run.read.bRun = 0;
-            FileClose(e.aviFile);
-            return 0;
-        }
+    AviRead read{};
+    read.dwEntry = static_cast<uint32_t>(&e - playList);
+    read.dwFilePos = books.bEmpty ? books.dwPosZ : books.dwPosZ + 1;
+    read.dwOffs = books.dwReadOffs;
+    read.dwBytes = n;
+    read.bFirst = books.bEmpty;
+    read.bLast = last;
+    read.bTimed = timing_reads();
+    if (n != 0) {
+        books.dwReadOffs = RingAdvance(books.dwReadOffs, n, dwAviCacheSize);
+        books.dwPosZ += n - (books.bEmpty ? 1 : 0);
+        books.bEmpty = false;
     }
-    ring.dwReadOffs = RingAdvance(write, got, dwAviCacheSize);
-    if (bReadEntryEmpty)
-        --ring.dwPosZ;
-    bReadEntryEmpty = false;
-    ring.dwPosZ += got;
-    if (last)
+    IssueRead(read);
+}
+
+// A read that failed or came short ends playback. The reads after it are
+// waited for, so that nothing reads the file any more when it closes.
+bool book_avi_failure(PlayListEntry& e, const AviRead& read)
+{
+    const uint32_t got = read.result.dwObtained;
+    if (settings.UnbufferedRead && CheckUnbufferedShortRead(read.dwBytes, got, e) != 0)
+        return true;
+    report_avi_read(e, read.dwBytes, got);
+    fail_playback();
+    e.pb.run.read.bRun = 0;
+    DropReads();
+    FileClose(e.aviFile);
+    return false;
+}
+
+// The read's bytes join the ring's: the bytes and their order are those
+// of the reads issued, whatever order they came in.
+bool book_avi(const AviRead& read)
+{
+    PlayListEntry& e = playList[read.dwEntry];
+    auto& ring = e.pb.ring;
+    if (read.dwBytes != 0) {
+        const uint32_t got = read.result.dwObtained;
+        const bool failed = FileReadDone(e.aviFile, read.dwFilePos, read.dwBytes, read.result) != 0;
+        if (read.bTimed && !failed)
+            CountRead(readRate, got, read.dwMs);
+        if ((failed || got < read.dwBytes) && !book_avi_failure(e, read))
+            return false;
+        ring.dwReadOffs = RingAdvance(read.dwOffs, got, dwAviCacheSize);
+        if (read.bFirst)
+            --ring.dwPosZ;
+        ring.dwPosZ += got;
+    }
+    if (read.bLast)
         FileClose(e.aviFile);
+    return true;
+}
+
+// Books the reads done, oldest first, up to the first still in flight;
+// false after a failed one.
+bool book_done_reads()
+{
+    while (const AviRead* done = OldestDoneRead()) {
+        const AviRead read = *done;
+        RetireOldestRead();
+        if (!book_avi(read))
+            return false;
+    }
+    return true;
+}
+
+// One read of the step as the reader always chose it; 0 when none.
+uint32_t issue_step()
+{
+    PlayListEntry& e = ReadEntry();
+    if (e.pb.run.read.bRun == 0)
+        return 0;
+    RingFree free{};
+    uint32_t n = 0;
+    if (!free_run(e, &free, &n))
+        return 0;
+    bool last = false;
+    // The entry's books: at its window's end the reader moves on before
+    // the entry's last read.
+    IssuedBooks books = issue;
+    if (n + issue.dwPosZ >= e.pb.ring.dwMaxFilePos) {
+        n = window_end(e, n, &last);
+    } else if (n < dwAviBlockSize && !free.bWraps) {
+        return 0;
+    }
+    if (n != 0 || last)
+        issue_avi(e, books, n, last);
+    if (&ReadEntry() == &e)
+        issue = books;
     return n;
 }
 
@@ -351,6 +426,7 @@ uint32_t first_read()
     ring.dwPlayOffs = ring.dwInitialOffs = 0;
     ring.dwReadOffs = got;
     ring.dwLastOffs = (ring.dwMaxFilePos - s) % dwAviCacheSize;
+    issue = {ring.dwReadOffs, ring.dwPosZ, false};
     return 0;
 }
 
@@ -403,8 +479,9 @@ uint32_t FillCaches()
     dwAviBlockNormal = dwAviBlockSize;
     mark_entries();
     start_wav_reading();
+    DropReads();
     dwReadEntry = dwPlayEntry.load();
-    bReadEntryEmpty = false;
+    issue = {};
     dwEntriesInCache = 1;
     dwFramesQueued = dwAudioQueued = 0;
     bPlayError = 0;
@@ -415,27 +492,25 @@ uint32_t FillCaches()
 
 uint32_t ReadAviStep()
 {
+    if (!book_done_reads())
+        return 0;
     if (dwFramesQueued > 15 || dwAudioQueued < 5)
         ReadWavStep();
-    PlayListEntry& e = ReadEntry();
-    if (e.pb.run.read.bRun == 0)
-        return 0;
-    RingFree free{};
-    uint32_t n = 0;
-    if (!free_run(e, &free, &n))
-        return 0;
-    bool last = false;
-    if (n + e.pb.ring.dwPosZ >= e.pb.ring.dwMaxFilePos) {
-        n = window_end(e, n, &last);
-    } else if (n < dwAviBlockSize && !free.bWraps) {
-        return 0;
+    // With workers the step keeps as many reads in flight as they take.
+    uint32_t asked = 0;
+    while (ReadsRoom()) {
+        const uint32_t n = issue_step();
+        asked += n;
+        if (n == 0 || !ReadsRunAhead())
+            break;
     }
-    if (n == 0) {
-        if (last)
-            FileClose(e.aviFile);
-        return 0;
-    }
-    return read_avi(e, n, last);
+    return book_done_reads() ? asked : 0;
+}
+
+void SettleReads()
+{
+    WaitForReads();
+    book_done_reads();
 }
 
 uint32_t ReadWavStep()

@@ -1,8 +1,12 @@
 // The cache reader: moves AVI data into the AVI cache ring and WAV data into
-// the WAV cache ring, ahead across clip boundaries. It has no thread: the
-// playback thread calls ReadAviStep once a pass; a step that finds no room
-// returns at once (the thread waits for the board); FillCaches runs the same
-// steps on the host's thread before that thread exists (Prepare, restart).
+// the WAV cache ring, ahead across clip boundaries. The playback thread
+// calls ReadAviStep once a pass: the step books the AVI reads that came in
+// (read_queue.h), in the order it issued them, and issues new ones while the
+// ring has room and the workers take them; it never waits for a read. A
+// step that finds no room returns at once (the thread waits for the board or
+// for a read to come in). FillCaches runs the same steps on the host's
+// thread before that thread exists (Prepare, restart), one read at a time.
+// WAV reads stay on the calling thread.
 //
 // Everything here is written by whichever of the two threads runs the
 // engine at the time (never both); the thread's creation and the wait for
@@ -11,31 +15,16 @@
 #pragma once
 
 #include "media/play_list.h"
+#include "playback/engine_state.h"
 
 #include <atomic>
 #include <cstdint>
 
-// The entry whose AVI data is being read, and the entries from the play
-// entry to it, both included.
-extern uint32_t dwReadEntry;
-extern uint32_t dwEntriesInCache;
-// The WAV reader: the entry whose WAV file is read, INDEX_NONE when done.
-extern std::atomic<uint32_t> dwWavEntry;
-extern uint32_t dwWavWriteOffs;
-extern uint32_t dwWavReadOffs;
-extern std::atomic<uint32_t> dwWavCacheFill;
-extern uint32_t dwWavRemaining;
-extern uint32_t bWavNextFile;
-// Where the WAV reader starts in its first file at a restart (bytes into
-// the play range), 0 otherwise.
-extern uint32_t dwWavFirstSkip;
-extern std::atomic<uint32_t> dwAviCacheFill;
-// Read speeds in KB/s, measured while the information window runs.
-extern std::atomic<uint32_t> dwLastReadRate;
-extern std::atomic<uint32_t> dwAvgReadRate;
-extern std::atomic<uint32_t> bInfoWindowUp;
+// The reader's values (dwReadEntry, the WAV reader's, the fill and speeds
+// shown) live in the preparation's table of engine_state.h.
 
-// The average over the last 5 to 10 seconds of reading.
+// The average over the last 5 to 10 seconds of reading; the playback thread
+// starts it afresh.
 struct ReadRate {
     uint64_t qwBytes;
     uint64_t qwMs;
@@ -56,6 +45,9 @@ bool EntryPlaysAudio(const PlayListEntry& e);
 uint32_t FillCaches();
 // Bytes asked of the disk in this step, 0 when nothing was read.
 uint32_t ReadAviStep();
+// Waits for the AVI reads in flight and books them (a failed one ends
+// playback as in a step): before the playback thread parks.
+void SettleReads();
 // 1 after a successful read, 0 when nothing was read or a read failed.
 uint32_t ReadWavStep();
 // 1 = accept the short unbuffered read, 0 = a read error (reported).

@@ -130,7 +130,10 @@ struct OnceRegistrations {
     X(MemBlock, onceBlockMem, {}) \
     /* Priorities of the host saved by Prepare, restored by Unprepare. Host. */ \
     X(uint32_t, dwHostPriorityClass, 0) \
-    X(uint32_t, dwHostThreadPriority, 0)
+    X(uint32_t, dwHostThreadPriority, 0) \
+    /* The information window shows: the cache reader times its reads. */ \
+    /* The window's update thread. */ \
+    X(std::atomic<uint32_t>, bInfoWindowUp, 0)
 
 // ---- a preparation's values: X(type, name, value at preparation) -----------------
 
@@ -208,7 +211,27 @@ struct OnceRegistrations {
     /* The WAV stream: the entry whose bytes lie at dwWavReadOffs and how */ \
     /* many of them are still to be fed. */ \
     X(uint32_t, dwWavFeedEntry, INDEX_NONE) \
-    X(uint32_t, dwWavFeedLeft, 0)
+    X(uint32_t, dwWavFeedLeft, 0) \
+    /* The cache reader (cache_reader.h): the host in FillCaches, then */ \
+    /* playback. The entry whose AVI data is read, and the entries from the */ \
+    /* play entry to it, both included. */ \
+    X(uint32_t, dwReadEntry, 0) \
+    X(uint32_t, dwEntriesInCache, 0) \
+    /* The WAV reader: the entry whose WAV file is read (INDEX_NONE when */ \
+    /* done; read by the information window), its ring's offsets and fill, */ \
+    /* the bytes left of the entry, whether the next file is still to be */ \
+    /* opened, where the first file starts at a restart. */ \
+    X(std::atomic<uint32_t>, dwWavEntry, INDEX_NONE) \
+    X(uint32_t, dwWavWriteOffs, 0) \
+    X(uint32_t, dwWavReadOffs, 0) \
+    X(std::atomic<uint32_t>, dwWavCacheFill, 0) \
+    X(uint32_t, dwWavRemaining, 0) \
+    X(uint32_t, bWavNextFile, 0) \
+    X(uint32_t, dwWavFirstSkip, 0) \
+    /* Shown only: the AVI ring's fill, read speeds in KB/s. */ \
+    X(std::atomic<uint32_t>, dwAviCacheFill, 0) \
+    X(std::atomic<uint32_t>, dwLastReadRate, 0) \
+    X(std::atomic<uint32_t>, dwAvgReadRate, 0)
 
 #define ENGINE_DECLARE_VALUE(type, name, value) extern type name;
 ENGINE_PROCESS_VALUES(ENGINE_DECLARE_VALUE)

@@ -12,6 +12,7 @@
 #include "playback/cache_sizes.h"
 #include "playback/engine_state.h"
 #include "playback/events.h"
+#include "playback/read_queue.h"
 #include "playback/release.h"
 #include "playback/ring.h"
 #include "playback/thread_park.h"
@@ -272,6 +273,8 @@ void end_with_error()
 void end_thread()
 {
     bRunning = 0;
+    // Nothing is released or refilled while a read may still land in the cache.
+    EndReads();
     DebugOut("%lu frames dropped\n", static_cast<unsigned long>(playStatus.dwDropped.load()));
     RestoreAudioTrim();
     wait_for_play_call();
@@ -442,8 +445,14 @@ uint32_t PlaybackThread(void* arg)
 {
     start_streams(arg != nullptr);
     start_pace();
+    BeginReads();
     plat::fine_timer_begin();
     while (bRunning && EntryBusy(PlayEntry())) {
+        // A parked thread leaves no read in flight; a failed one ends it.
+        if (PlaybackParkAsked())
+            SettleReads();
+        if (!bRunning)
+            break;
         PlaybackSafePoint();
         if (!bRunning)
             break;

@@ -88,6 +88,11 @@ void PlaybackSafePoint()
         plat::event_wait(wake, plat::wait_forever);
 }
 
+bool PlaybackParkAsked()
+{
+    return park_state.load() == asked;
+}
+
 bool PlaybackFinishing()
 {
     return (thread_fate.fetch_or(fate_finished) & fate_abandoned) != 0;

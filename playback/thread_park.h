@@ -31,6 +31,8 @@ bool PlaybackAbandoned();
 
 // The safe point: parks here while the host asks.
 void PlaybackSafePoint();
+// The host asks the thread to park.
+bool PlaybackParkAsked();
 // The thread's last use of the engine: true when the host gave up on it, so
 // that the thread releases everything itself.
 bool PlaybackFinishing();

@@ -127,15 +127,20 @@ uint32_t file_seek(file* f, int32_t distance, seek_origin origin)
     return static_cast<uint32_t>(target);
 }
 
-// Reads until count bytes or the end of the file; *obtained says how many.
-bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
+namespace {
+
+// Reads until count bytes or the end of the file, from the file pointer or,
+// with offset, there; *obtained says how many.
+bool read_whole(const file* f, const off_t* offset, void* buffer, uint32_t count, uint32_t* obtained)
 {
     *obtained = 0;
     if (hooks::should_fail(hooks::op::file_read))
         return false;
     auto* bytes = static_cast<char*>(buffer);
     while (*obtained < count) {
-        const ssize_t n = read(f->fd, bytes + *obtained, count - *obtained);
+        const uint32_t rest = count - *obtained;
+        const ssize_t n = offset != nullptr ? pread(f->fd, bytes + *obtained, rest, *offset + *obtained)
+                                            : read(f->fd, bytes + *obtained, rest);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -145,6 +150,19 @@ bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
         *obtained += static_cast<uint32_t>(n);
     }
     return true;
+}
+
+} // namespace
+
+bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
+{
+    return read_whole(f, nullptr, buffer, count, obtained);
+}
+
+bool file_read_at(file* f, uint32_t offset, void* buffer, uint32_t count, uint32_t* obtained)
+{
+    const off_t at = offset;
+    return read_whole(f, &at, buffer, count, obtained);
 }
 
 namespace {

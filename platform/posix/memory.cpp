@@ -159,6 +159,12 @@ void* vm_alloc(size_t size)
     return p;
 }
 
+// Transparent huge pages: the range is backed by them as it is touched.
+bool vm_prefer_large_pages(void* p, size_t size)
+{
+    return madvise(p, size, MADV_HUGEPAGE) == 0;
+}
+
 bool vm_free(void* p)
 {
     size_t size = 0;

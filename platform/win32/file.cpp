@@ -84,6 +84,21 @@ bool file_read(file* f, void* buffer, uint32_t count, uint32_t* obtained)
     return ok;
 }
 
+// A synchronous handle reads at the OVERLAPPED's offset and answers the
+// file's end with ERROR_HANDLE_EOF, which is no failure here.
+bool file_read_at(file* f, uint32_t offset, void* buffer, uint32_t count, uint32_t* obtained)
+{
+    *obtained = 0;
+    if (hooks::should_fail(hooks::op::file_read))
+        return false;
+    OVERLAPPED at{};
+    at.Offset = offset;
+    DWORD got = 0;
+    const bool ok = ReadFile(f->handle, buffer, count, &got, &at) || GetLastError() == ERROR_HANDLE_EOF;
+    *obtained = got;
+    return ok;
+}
+
 namespace {
 
 // Of count bytes written at the current position, those within the file's

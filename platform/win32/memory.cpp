@@ -14,6 +14,9 @@ void* vm_alloc(size_t size)
 
 bool vm_free(void* p) { return VirtualFree(p, 0, MEM_RELEASE) != FALSE; }
 
+// Large pages need a privilege a host rarely has: no hint is taken.
+bool vm_prefer_large_pages(void*, size_t) { return false; }
+
 bool is_readable(const void* p, size_t size) { return !IsBadReadPtr(p, size); }
 
 bool is_writable(void* p, size_t size) { return !IsBadWritePtr(p, size); }

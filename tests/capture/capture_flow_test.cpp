@@ -275,6 +275,41 @@ TEST_F(CaptureFlow, CloseWaitsForCallbacksStillRunning)
     EXPECT_EQ(zkAVICap_SetCallback(caller, nullptr, 0), 0u);
 }
 
+// A callback that asks for the status while the host closes: the close,
+// which holds the gate while it waits for the callback, refuses that call
+// at once instead of waiting out both bounds. The callback asks until it is
+// refused.
+std::atomic<uint32_t> refusals_seen{0};
+
+void VADIRU_CALL status_callback(uint32_t caller, uint32_t code)
+{
+    if (code == CAP_EVENT_FILE_STARTED)
+        return;
+    CapStatus st{};
+    st.cbSize = sizeof st;
+    while (zkAVICap_GetStatus(caller, &st) == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    refusals_seen.fetch_add(1);
+}
+
+TEST_F(CaptureFlow, ACallbackAskingForTheStatusDoesNotHoldUpTheClose)
+{
+    const scoped_timeout gate(timeout::gate_wait, 60000);
+    const scoped_timeout callbacks_end(timeout::capture_callbacks, 60000);
+    refusals_seen = 0;
+    CapProperties p = basic_properties();
+    p.dwMaxFramesTotal = 5;
+    ASSERT_EQ(zkAVICap_SetCapProperties(caller, &p), 1u);
+    ASSERT_EQ(zkAVICap_Prepare(caller), 1u);
+    ASSERT_EQ(zkAVICap_SetCallback(caller, status_callback, caller), 1u);
+    ASSERT_EQ(zkAVICap_StartCapture(caller), 1u);
+    ASSERT_TRUE(wait_status([](const CapStatus& st) { return st.dwTotalFrames >= 5; }));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(zkAVICap_Close(caller), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(refusals_seen.load(), 1u);
+}
+
 class CaptureFlowThreaded : public CaptureFlow {
 protected:
     std::string configuration() const override { return "CapWriteMode=3\n"; }

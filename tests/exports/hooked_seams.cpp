@@ -28,6 +28,14 @@ VADIRU_API void VADIRU_CALL vadiru_seam_stop_bound(uint32_t ms)
     set_timeout(timeout::play_thread_end, ms);
 }
 
+// The capture's waits for a stream or frames that do not come, which a host
+// that shut the driver down under its capture runs into on every call.
+VADIRU_API void VADIRU_CALL vadiru_seam_capture_bounds(uint32_t ms)
+{
+    set_timeout(timeout::capture_frame_gap, ms);
+    set_timeout(timeout::capture_stream_end, ms);
+}
+
 // 1 while a playback thread has not returned from its last use of the engine.
 VADIRU_API uint32_t VADIRU_CALL vadiru_seam_playback_alive()
 {

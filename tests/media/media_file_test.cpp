@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -175,6 +177,58 @@ TEST_F(FileLayer, AFailedSeekKeepsThePosition)
     EXPECT_NE(FileOSError(f), 0u);
     EXPECT_EQ(f.dwPos, 40u);
     EXPECT_EQ(FileTell(f), 40u);
+    FileClose(f);
+}
+
+// Reads at explicit positions, from several threads at once on one record,
+// bring the bytes that lie there whatever the order they finish in; each is
+// booked as a FileRead from that position would be.
+TEST_F(FileLayer, ReadsAtPositionsFromSeveralThreadsBringTheirBytes)
+{
+    constexpr uint32_t block = 4096, blocks = 32;
+    const std::string path = make(block * blocks - 1000); // the last block comes short
+    for (const uint32_t mode : {FILE_MODE_BUFFERED, FILE_MODE_UNBUFFERED}) {
+        MediaFile f{};
+        ASSERT_EQ(FileOpen(f, mode, path.c_str()), 0u);
+        auto* buffer = static_cast<uint8_t*>(plat::vm_alloc(block * blocks));
+        std::vector<FileReadResult> results(blocks);
+        std::vector<std::thread> readers;
+        for (uint32_t t = 0; t < 4; ++t)
+            readers.emplace_back([&, t] {
+                for (uint32_t i = blocks - 1 - t; i < blocks; i -= 4)
+                    results[i] = FileReadAt(f, i * block, buffer + i * block, block);
+            });
+        for (auto& r : readers)
+            r.join();
+        for (uint32_t i = 0; i < blocks; ++i) {
+            ASSERT_TRUE(results[i].bOk) << i;
+            ASSERT_EQ(FileReadDone(f, i * block, block, results[i]), 0u);
+            EXPECT_EQ(f.dwPos, i * block + results[i].dwObtained) << i;
+        }
+        EXPECT_EQ(results[blocks - 1].dwObtained, block - 1000);
+        EXPECT_EQ(0, std::memcmp(buffer, content_.data(), content_.size())) << "mode " << mode;
+        plat::vm_free(buffer);
+        FileClose(f);
+    }
+}
+
+// A failed read in flight is booked on the owner's thread with the report
+// FileRead gives, at the position the read was for.
+TEST_F(FileLayer, AFailedReadAtAPositionIsReportedWhenItIsBooked)
+{
+    const std::string path = make(16384);
+    MediaFile f{};
+    ASSERT_EQ(FileOpen(f, FILE_MODE_UNBUFFERED, path.c_str()), 0u);
+    alignas(4096) static uint8_t buf[4096];
+    plat::hooks::inject_failure(plat::hooks::op::file_read, 1, false, 5);
+    const FileReadResult result = FileReadAt(f, 8192, buf, 4096);
+    EXPECT_FALSE(result.bOk);
+    EXPECT_TRUE(media_test::reports().empty());
+    EXPECT_EQ(FileReadDone(f, 8192, 4096, result), 1u);
+    EXPECT_EQ(FileOSError(f), 5u);
+    const media_test::Report r = media_test::last_report();
+    EXPECT_EQ(r.loc, 284u);
+    EXPECT_EQ(r.text, "4096, 0, 8192, 5");
     FileClose(f);
 }
 

@@ -18,6 +18,7 @@
 #include "vadiru.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -163,14 +164,18 @@ protected:
 
     uint32_t prepare_large_list()
     {
+        // One clip made, the others copies of it: files of their own to read.
+        clipmaker::clip_spec wanted;
+        wanted.path = vadiru_test::scratch_dir("clips") + "/big0.avi";
+        wanted.frames = 24;
+        wanted.audio_rate = 0;
+        std::string error;
+        EXPECT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
         for (uint32_t i = 0; i < clips; ++i) {
-            clipmaker::clip_spec wanted;
-            wanted.path = vadiru_test::scratch_dir("clips") + "/big" + std::to_string(i) + ".avi";
-            wanted.frames = 24;
-            wanted.audio_rate = 0;
-            std::string error;
-            EXPECT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
-            EXPECT_EQ(zkAVIPlay_AddFile(1, wanted.path.c_str(), 0), 1u);
+            const std::string path = vadiru_test::scratch_dir("clips") + "/big" + std::to_string(i) + ".avi";
+            if (i > 0)
+                std::filesystem::copy_file(wanted.path, path, std::filesystem::copy_options::overwrite_existing);
+            EXPECT_EQ(zkAVIPlay_AddFile(1, path.c_str(), 0), 1u);
         }
         PlayProperties props{};
         props.dwSize = sizeof(props);

@@ -1,8 +1,8 @@
 // `vadiru play --window --info` as a user runs it, under a virtual X server:
 // the video plays in the command's own window beside the information window
 // (one screenshot of both is written as a PNG: docs/play-window.png comes
-// from it), closing the video window stops playback cleanly, and --info
-// leaves the settings file as it was.
+// from it), closing the video window stops playback cleanly before the
+// list's end, and --info leaves the settings file as it was.
 #include "clipmaker/clip.h"
 #include "pictures/frame_number.h"
 #include "pictures/library_window_test.h"
@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -66,6 +67,9 @@ void write_png(const rgb_image& image, const std::string& path)
     std::ofstream(path, std::ios::binary) << png;
 }
 
+// Two clips of 4 s: the close comes after frame 40, long before the list's end.
+constexpr uint32_t clip_frames = 100;
+
 class PlayWindowTest : public XServerTest {
 protected:
     void SetUp() override
@@ -76,7 +80,7 @@ protected:
         for (uint32_t i = 0; i < 2; ++i) {
             clipmaker::clip_spec wanted;
             wanted.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
-            wanted.frames = 250;
+            wanted.frames = clip_frames;
             wanted.first_number = i * 1000;
             std::string error;
             ASSERT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
@@ -89,17 +93,36 @@ protected:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
+        if (output >= 0)
+            close(output);
     }
 
     void start_play()
     {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
         child = fork();
         if (child == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
             execl(VADIRU_COMMAND, "vadiru", "play", "--window", "--info", "--quiet", clips[0].c_str(),
                   clips[1].c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(fds[1]);
+        output = fds[0];
         ASSERT_GT(child, 0);
+    }
+
+    // What the command printed, once it has ended.
+    std::string printed()
+    {
+        std::string text;
+        char part[4096];
+        for (ssize_t got; (got = read(output, part, sizeof part)) > 0;)
+            text.append(part, size_t(got));
+        return text;
     }
 
     // The command's exit code, within a generous bound; -1 when it did not end.
@@ -133,6 +156,7 @@ protected:
 
     std::vector<std::string> clips;
     pid_t child = -1;
+    int output = -1;
 };
 
 TEST_F(PlayWindowTest, PlaysIntoItsWindowBesideTheInformationWindowAndStopsWhenItIsClosed)
@@ -158,6 +182,12 @@ TEST_F(PlayWindowTest, PlaysIntoItsWindowBesideTheInformationWindowAndStopsWhenI
 
     close_by_its_box(video);
     EXPECT_EQ(wait_for_exit(), 0) << "stopped cleanly";
+    const std::string summary = printed();
+    unsigned played = 0;
+    const size_t at = summary.find("2 clips: ");
+    ASSERT_NE(at, std::string::npos) << summary;
+    ASSERT_EQ(std::sscanf(summary.c_str() + at, "2 clips: %u frames shown", &played), 1) << summary;
+    EXPECT_LT(played, 2 * clip_frames) << "the close stopped playback before the end: " << summary;
     EXPECT_EQ(find_window(server.connection(), "RadirAzoviz Info Window"), 0u) << "Unprepare closed it";
     std::ifstream in(vadiru_test::profile_file("Kadex.ini"));
     const std::string settings_after(std::istreambuf_iterator<char>(in), {});

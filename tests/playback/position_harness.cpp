@@ -7,6 +7,7 @@
 #include "playback/engine_state.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace engine_test {
 
@@ -17,13 +18,27 @@ clip at_rate(clip c, uint32_t micro_sec_per_frame, uint32_t audio_rate)
     return c;
 }
 
+// At most fifty times as fast as the real clock, measured: where a short
+// sleep does not sleep (mingw under Wine), a bound of an hour would otherwise
+// pass in a second while the engine's threads still need real time.
 ClockPump::ClockPump()
 {
     plat::hooks::install_clock(1000);
     mover_ = std::thread([this] {
+        constexpr uint64_t speed = 50, step_ms = 5;
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t moved_ms = 0;
         while (!done_) {
-            if (plat::hooks::clock_waiters() > 0)
-                plat::hooks::advance_clock(5);
+            const auto real = std::chrono::steady_clock::now() - start;
+            const uint64_t allowed_ms =
+                speed * static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
+            if (plat::hooks::clock_waiters() == 0 || moved_ms + step_ms > allowed_ms) {
+                // Idle time earns no credit: the clock never leaps.
+                moved_ms = std::max(moved_ms, allowed_ms > step_ms ? allowed_ms - step_ms : 0);
+            } else {
+                plat::hooks::advance_clock(step_ms);
+                moved_ms += step_ms;
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });

@@ -27,29 +27,28 @@ protected:
 
 TEST_F(PositionRandom, TwoHundredPositioningsDuringPlaybackLeaveAPlayableList)
 {
-    // The board in real time, so that the list is still playing when the
-    // next positioning comes.
-    sim("KDXSIM_SPEED", "realtime");
+    // The board at four times real time, so that the list is still playing
+    // when the next positioning comes. The waits are on the real clock: the
+    // engine's fixed pauses are cut already, and on a test's clock moved by
+    // a thread the bounds would run out at the pace of that thread, not of
+    // the board.
+    sim("KDXSIM_SPEED", "4");
+    set_timeout(timeout::play_watchdog, 30000);
+    set_timeout(timeout::play_thread_end, 30000);
     ASSERT_TRUE(add({interleaved("a", 40, 0), with_wav("b", 30, 100), ranged("c", 70, 200, 10, 59)}));
     ASSERT_TRUE(prepare());
     const auto untrimmed = audio_items();
     std::mt19937 random(20261224);
     uint32_t f = 0;
-    {
-        // On the test's clock the waits run out at once: they must not end
-        // a playback that is only slow in real time.
-        set_timeout(timeout::play_watchdog, 3600000);
-        set_timeout(timeout::play_thread_end, 3600000);
-        ClockPump pump;
-        for (int i = 0; i < 200; ++i) {
-            f = random() % dwTotalFrames;
-            ASSERT_EQ(set_position(POS_UNIT_FRAMES, f), 1u) << "positioning " << i;
-            ASSERT_EQ(position(), f);
-            ASSERT_EQ(zkAVIPlay_Play(1), 1u) << "play " << i << ": error " << ErrorSnapshot().dwError << " at "
-                                             << ErrorSnapshot().dwLocation;
-        }
-        ASSERT_EQ(set_position(POS_UNIT_FRAMES, f), 1u);
+    for (int i = 0; i < 200; ++i) {
+        f = random() % dwTotalFrames;
+        ASSERT_EQ(set_position(POS_UNIT_FRAMES, f), 1u)
+            << "positioning " << i << ": error " << ErrorSnapshot().dwError << " at " << ErrorSnapshot().dwLocation;
+        ASSERT_EQ(position(), f);
+        ASSERT_EQ(zkAVIPlay_Play(1), 1u) << "play " << i << ": error " << ErrorSnapshot().dwError << " at "
+                                         << ErrorSnapshot().dwLocation;
     }
+    ASSERT_EQ(set_position(POS_UNIT_FRAMES, f), 1u);
     sim("KDXSIM_SPEED", "max");
     EXPECT_EQ(count(PLAYEV_ERROR), 0u);
     // Most positionings found the list playing.

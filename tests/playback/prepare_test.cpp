@@ -11,6 +11,7 @@
 #include "playback/playback_test.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <fstream>
 #include <sstream>
@@ -301,6 +302,9 @@ TEST_F(Prepare, AHundredCyclesHoldNothing)
         ASSERT_EQ(zkAVIPlay_Prepare(1), 1u) << "cycle " << cycle;
         ASSERT_EQ(zkAVIPlay_Unprepare(1), 1u);
         ASSERT_EQ(dwVideoIdxBufs.load() + dwAudioIdxBufs.load() + dwSlotsPrepared.load(), 0u) << "cycle " << cycle;
+        // The debug log is written anew, whole, for each line: begun afresh,
+        // every cycle costs what the first did.
+        std::filesystem::remove(vadiru_test::profile_file("Quillo_DEBUG.log"));
     }
     expect_nothing_held();
 }

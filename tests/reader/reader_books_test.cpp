@@ -3,6 +3,8 @@
 // books once took that meeting of the positions for a clip just reached and
 // moved the window's end one byte back, so that the clip's last unbuffered
 // read came one byte off the sector.
+#include "big_clip.h"
+
 #include "frame/errors.h"
 #include "frame/settings.h"
 #include "playback/cache_reader.h"
@@ -38,12 +40,7 @@ protected:
 // as the playback thread would.
 TEST_F(ReaderBooks, PlaybackThatTookEveryByteHeldKeepsTheWindowsEnd)
 {
-    // More than the 4 MB cache, so that the reader reads on after the fill.
-    clip big = interleaved("big", 600, 0);
-    big.recipe.width = 320;
-    big.recipe.height = 240;
-    big.recipe.audio_rate = 0;
-    ASSERT_TRUE(add({big}));
+    ASSERT_TRUE(add({big_clip()}));
     ASSERT_TRUE(prepare());
     ASSERT_EQ(settings.UnbufferedRead, 1u);
     PlayListEntry& e = playList[0];

@@ -1,8 +1,9 @@
 // The export sequence fuzzer's host: a program as hosts are written, with
-// vadiru.h and the shared library (and the simulated board's own header for
-// what the board holds), nothing of the library's insides. It runs random
-// sequences of every export from 1 to 4 threads, with the files the test put
-// in its folder, and checks after each call and each sequence:
+// vadiru.h and the shared library (the tests' build of it, with seams), and
+// the simulated board's own header for what the board holds; nothing of the
+// library's insides. It runs random sequences of every export from 1 to 4
+// threads, with the files the test put in its folder, and checks after each
+// call and each sequence:
 //   - every call returned 1 or a report (0, and GetErrorEx names a location
 //     and an error); a call from inside the progress function is refused;
 //   - after the sequence's own ending, the board holds nothing, no file is
@@ -38,6 +39,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+// The test library's seam (tests/exports/hooked_seams.cpp).
+extern "C" VADIRU_API void VADIRU_CALL vadiru_seam_capture_bounds(uint32_t ms);
 
 namespace {
 
@@ -575,6 +579,7 @@ void run_sequence(uint32_t seed)
 // ---- the watch for a hang ----------------------------------------------------------------
 
 constexpr auto sequence_bound = std::chrono::seconds(120);
+constexpr uint32_t capture_bound_ms = 250;
 
 class Watch {
 public:
@@ -652,6 +657,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: sequence_host DIR FIRST_SEED SEQUENCES SECONDS [--skip=PATH]...\n");
         return 2;
     }
+    // A sequence may shut the driver down under a running capture (GoodBye
+    // does so): each capture call after it waits out the bounds for a stream
+    // and frames that never come. Shortened, they run out all the same.
+    vadiru_seam_capture_bounds(capture_bound_ms);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     Watch watch(in_dir("seed"));
     learn_idle_board();

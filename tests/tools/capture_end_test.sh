@@ -113,15 +113,14 @@ one() {
     || { echo "$mended: play:"; cat "$dir/play.out"; return 1; }
 }
 
-fail=0
-for ((i = 0; i < count; i += 5)); do
-  pids=()
-  for ((j = i; j < i + 5 && j < count; ++j)); do
-    one "$work/$j" >"$work/$j.log" 2>&1 &
-    pids+=($!)
-  done
-  for p in "${pids[@]}"; do wait "$p" || fail=1; done
+# Five at a time: each ended run makes room for the next at once.
+fail=0 running=0
+for ((j = 0; j < count; ++j)); do
+  if ((running == 5)); then wait -n || fail=1; ((--running)); fi
+  one "$work/$j" >"$work/$j.log" 2>&1 &
+  ((++running))
 done
+for ((; running > 0; --running)); do wait -n || fail=1; done
 for ((j = 0; j < count; ++j)); do [ -s "$work/$j.log" ] && { echo "--- run $j"; cat "$work/$j.log"; }; done
 [ "$fail" -eq 0 ] && rm -rf "$work"
 exit $fail
