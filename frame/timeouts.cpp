@@ -10,7 +10,7 @@ namespace {
 std::array<std::atomic<uint32_t>, static_cast<size_t>(timeout::count)> g_timeouts{
     30000, 5000, 5000, 2000, 5000, 2000, 5000,
     2000, 100, 50, 150, 80, 1490, 30000,
-    10000, 5000, 10000};
+    10000, 5000, 10000, 5000};
 
 } // namespace
 

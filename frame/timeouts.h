@@ -23,6 +23,7 @@ enum class timeout : uint32_t {
     capture_thread_end, // for the capture thread to end its capture, and for the writer thread: 10 s
     capture_stream_end, // for the encoder's stream to give its buffers back after a refused stop: 5 s
     capture_callbacks,  // for capture callbacks still running at unpreparation: 10 s
+    info_window_end,    // for the information window's threads to end once it is closed: 5 s
     count
 };
 

@@ -1,6 +1,7 @@
 #include "infowin/info_window.h"
 
 #include "frame/settings.h"
+#include "frame/timeouts.h"
 #include "infowin/info_state.h"
 #include "infowin/info_template.h"
 #include "infowin/info_threads.h"
@@ -8,20 +9,18 @@
 
 namespace {
 
-// Both threads end by themselves once closed; the host's thread waits for
-// them (the dialog's own thread never does: it would wait for itself).
-constexpr uint32_t thread_end_ms = 5000;
-
 std::atomic<bool> forced{false};
 // Started and reaped on the host's thread only.
 plat::thread* dialog_thread = nullptr;
 plat::thread* update_thread = nullptr;
 
+// Both threads end by themselves once closed; the host's thread waits for
+// them (the dialog's own thread never does: it would wait for itself).
 // A thread that does not end in time keeps running on what it uses, which
 // lives for the process; its handle is given up.
 void reap(plat::thread*& t)
 {
-    if (t && plat::thread_wait(t, thread_end_ms) == plat::wait_result::acquired)
+    if (t && plat::thread_wait(t, timeout_ms(timeout::info_window_end)) == plat::wait_result::acquired)
         plat::thread_close(t);
     t = nullptr;
 }
