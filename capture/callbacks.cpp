@@ -20,8 +20,10 @@ struct notification {
 uint32_t deliver(void* arg)
 {
     auto* n = static_cast<notification*>(arg);
-    GateMarkCallbackThread();
-    n->callback(n->user, n->code);
+    {
+        const GateCallbackScope scope;
+        n->callback(n->user, n->code);
+    }
     delete n;
     return 0;
 }

@@ -5,11 +5,13 @@
 #include "platform/deadline.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,7 @@ struct Gate {
     std::thread::id holder; // while held
     bool sealed = false;    // held for good by the thread that ends the process
     bool awaiting_callbacks = false; // the holder waits for callback threads
+    std::vector<std::thread::id> callback_threads; // running a host callback
     Waiter* first = nullptr; // the queue, oldest first
     Waiter* last = nullptr;
 };
@@ -63,13 +66,10 @@ void unlink(Gate& g, Waiter& w)
         g.last = before;
 }
 
-// Only threads the library made for a callback set it: host threads carry
-// none of the library's storage.
-thread_local bool callback_thread = false;
-
 bool refused_callback(const Gate& g)
 {
-    return callback_thread && g.awaiting_callbacks;
+    return g.awaiting_callbacks && std::find(g.callback_threads.begin(), g.callback_threads.end(),
+                                             std::this_thread::get_id()) != g.callback_threads.end();
 }
 
 // With the lock held: takes the gate for this thread in its turn within
@@ -114,9 +114,22 @@ role role_of_caller(const Gate& g)
 
 } // namespace
 
-void GateMarkCallbackThread()
+GateCallbackScope::GateCallbackScope()
 {
-    callback_thread = true;
+    if (hGate == nullptr)
+        return;
+    const std::lock_guard<std::mutex> held(hGate->lock);
+    hGate->callback_threads.push_back(std::this_thread::get_id());
+}
+
+GateCallbackScope::~GateCallbackScope()
+{
+    if (hGate == nullptr)
+        return;
+    const std::lock_guard<std::mutex> held(hGate->lock);
+    auto& ids = hGate->callback_threads;
+    if (const auto at = std::find(ids.begin(), ids.end(), std::this_thread::get_id()); at != ids.end())
+        ids.erase(at);
 }
 
 GateAwaitingCallbacks::GateAwaitingCallbacks() : marked_(false)

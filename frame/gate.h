@@ -40,11 +40,17 @@ bool GateSeal();
 bool GateEnter(uint32_t caller, const char* function);
 void GateLeave();
 
-// A thread of the library's that runs a host callback marks itself: while
-// the holder waits for such threads to end, their calls are refused at once
-// (loc_gate_busy) instead of waiting for a gate that is not left before
-// they end.
-void GateMarkCallbackThread();
+// A thread of the library's that runs a host callback is known to the gate
+// for the callback's length: while the holder waits for such threads to
+// end, their calls are refused at once (loc_gate_busy) instead of waiting
+// for a gate that is not left before they end.
+class GateCallbackScope {
+public:
+    GateCallbackScope();
+    ~GateCallbackScope();
+    GateCallbackScope(const GateCallbackScope&) = delete;
+    GateCallbackScope& operator=(const GateCallbackScope&) = delete;
+};
 class GateAwaitingCallbacks {
 public:
     GateAwaitingCallbacks();
