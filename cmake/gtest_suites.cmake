@@ -1,6 +1,6 @@
 # Included by CTest before the tests (see vadiru_add_gtest in
 # tests/CMakeLists.txt) with EXECUTABLE, EMULATOR, WORKING_DIRECTORY,
-# CTEST_FILE, TIMEOUT (a case's), PROCESSORS and ENVIRONMENT set: lists the
+# CTEST_FILE, TIMEOUT (a case's), PROCESSORS, RUN_SERIAL and ENVIRONMENT set: lists the
 # cases of a GoogleTest program and writes CTEST_FILE with one test per suite,
 # `Suite.*`, run in one process as `--gtest_filter=Suite.*`. A failing case
 # is named in the suite's output.
@@ -27,6 +27,11 @@ foreach(line IN LISTS lines)
     list(APPEND cases_${suite} ${CMAKE_MATCH_1})
   endif()
 endforeach()
+# A program that lists nothing (Wine that failed to start it on a loaded
+# machine, say) fails the run: its tests must not vanish from it unseen.
+if(NOT suites)
+  message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests listed no tests:\n${listing}${errors}")
+endif()
 
 # [==[ ]==] quoting: names and paths pass through as they are.
 set(emulator_args "")
@@ -53,6 +58,6 @@ foreach(suite IN LISTS suites)
   string(APPEND content
     "add_test([==[${suite}.*]==]${emulator_args} [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${limit} COST ${cost} PROCESSORS ${PROCESSORS}"
-    " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+    " RUN_SERIAL ${RUN_SERIAL} WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
 endforeach()
 file(WRITE ${CTEST_FILE} "${content}")
