@@ -175,12 +175,14 @@ TEST_F(PlayWindowTest, PlaysIntoItsWindowBesideTheInformationWindowAndStopsWhenI
         return shown && *shown >= 40;
     })) << "the video plays in the window";
 
+    // Closed before the picture is written: writing it takes longer than
+    // the list plays in the slower builds.
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(server.connection())).data;
-    write_png(server.grab(screen->root), vadiru_test::scratch_dir() + "/play-window.png");
-    if (const char* out = std::getenv("VADIRU_SCREENSHOT_OUT"))
-        write_png(server.grab(screen->root), out);
-
+    const rgb_image screenshot = server.grab(screen->root);
     close_by_its_box(video);
+    write_png(screenshot, vadiru_test::scratch_dir() + "/play-window.png");
+    if (const char* out = std::getenv("VADIRU_SCREENSHOT_OUT"))
+        write_png(screenshot, out);
     EXPECT_EQ(wait_for_exit(), 0) << "stopped cleanly";
     const std::string summary = printed();
     unsigned played = 0;
