@@ -60,10 +60,7 @@ uint32_t CaptureFileWriter::SetThreaded(uint8_t* cache, uint32_t size, int prior
         return 0;
     pCache = cache;
     dwCacheSize = size;
-    dwQueued = dwWritePos = dwReadPos = 0;
-    bFlushRequest = 0;
-    dwRoomWanted = 0;
-    bWriteFailed = 0;
+    ResetQueue();
     Unlock();
     bThreadStuck = 0;
     dwMode = mode_threaded;
@@ -279,10 +276,7 @@ uint32_t CaptureFileWriter::Resume(uint32_t position)
     if (dwMode == mode_threaded) {
         if (!Lock())
             return 0;
-        dwQueued = dwWritePos = dwReadPos = 0;
-        bFlushRequest = 0;
-        dwRoomWanted = 0;
-        bWriteFailed = 0;
+        ResetQueue();
         Unlock();
     }
     dwBlockFill = 0;
@@ -320,6 +314,14 @@ void CaptureFileWriter::Wake()
 {
     if (dwMode == mode_threaded)
         plat::event_set(hWake);
+}
+
+void CaptureFileWriter::ResetQueue()
+{
+    dwQueued = dwWritePos = dwReadPos = 0;
+    bFlushRequest = 0;
+    dwRoomWanted = 0;
+    bWriteFailed = 0;
 }
 
 bool CaptureFileWriter::Lock()

@@ -90,6 +90,8 @@ private:
     bool Lock();
     bool WaitedFor(const std::function<plat::wait_result(uint32_t)>& wait, const char* what);
     void Unlock() { plat::mutex_unlock(hQueueLock); }
+    // Empties the queue; with the lock held.
+    void ResetQueue();
     uint32_t NextWrite() const;
     void Drain();
     void GiveRoom();
