@@ -61,7 +61,9 @@ one() {
     compgen -G "$dir/cap/*.avi" >/dev/null && break
     sleep 0.05
   done
-  sleep "0.$(( RANDOM % 40 ))"
+  # 0.00 to 0.39 s: at full speed a file takes a few milliseconds, and each
+  # file the capture writes is one more to check.
+  sleep "0.$(printf %02d $(( RANDOM % 40 )))"
   if [ "$mode" = term ]; then
     kill "-$signal" "$pid"; wait "$pid"
     local code=$?
