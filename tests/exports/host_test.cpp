@@ -4,7 +4,6 @@
 // pointer checks use.
 #include "support/vadiru_test.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,11 +57,7 @@ class CallsAtExit : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(CallsAtExit, TheProcessEndsCleanly)
 {
     vadiru_test::isolate();
-    // ThreadSanitizer lets the threads run on for a second after the exit
-    // handlers (its default), the host's threads spinning all the while: a
-    // tenth of it still brings thousands of calls after them.
-    const char* tsan = std::getenv("TSAN_OPTIONS");
-    ASSERT_TRUE(plat::env_set("TSAN_OPTIONS", (std::string(tsan ? tsan : "") + ":atexit_sleep_ms=100").c_str()));
+    vadiru_test::shorten_thread_sanitizer_exit();
     for (int run = 0; run < 30; ++run)
         ASSERT_EQ(run_host("calls-at-exit", {GetParam().calls, GetParam().threads}), 0) << "run " << run;
 }
