@@ -166,7 +166,10 @@ bool free_run(PlayListEntry& e, RingFree* free, uint32_t* n)
     // The bytes in flight are not held yet.
     dwAviCacheFill.store(free->dwFill - BytesPending(), std::memory_order_relaxed);
     const uint32_t bytes = std::min(free->dwBytes, merged_block());
-    *n = bytes - bytes % read_align(e);
+    // A read of several blocks takes whole blocks, so that the next one
+    // lands on a 4096 boundary too.
+    const uint32_t whole = bytes > dwAviBlockSize ? bytes - bytes % dwAviBlockSize : bytes;
+    *n = whole - whole % read_align(e);
     return true;
 }
 

@@ -106,11 +106,40 @@ TEST_F(MergedReads, ReadsGrowWhileTheRingRunsDryAndKeepTheFilesBytes)
         EXPECT_LE(BytesPending(), ReadsPending() * largest_read);
         SettleReads();
         ASSERT_EQ(bPlayError.load(), 0u);
+        // Unbuffered reads land on 4096 boundaries, up to the window's end.
+        if (e.pb.run.read.bRun != 0) {
+            ASSERT_EQ(e.pb.ring.dwReadOffs % ring_align, 0u) << "step " << steps;
+        }
     }
     EXPECT_EQ(ReadsPending(), 0u);
     expect_ring_holds_the_file(e);
     EXPECT_GE(e.pb.ring.dwPosZ + 1, e.pb.ring.dwMaxFilePosReal);
     EXPECT_EQ(e.aviFile.hFile, nullptr) << "the file closes after its last read";
+}
+
+// A board that takes a little more than three blocks a step leaves free
+// runs between one block and a grown read: reads still take whole blocks,
+// so that the next lands on a 4096 boundary.
+TEST_F(MergedReads, AReadOfSeveralBlocksTakesWholeBlocks)
+{
+    PlayListEntry& e = playList[0];
+    auto& ring = e.pb.ring;
+    for (int i = 0; i < 3; ++i)
+        drain_behind_a_stalled_read(e);
+    const uint32_t taken = 3 * dwAviBlockSize + 3000;
+    for (uint32_t steps = 0; e.pb.run.read.bRun != 0 && steps < 200; ++steps) {
+        if (ring.dwPosZ - ring.dwPosA > taken) {
+            ring.dwPlayOffs = RingAdvance(ring.dwPlayOffs, taken, dwAviCacheSize);
+            ring.dwPosA += taken;
+        }
+        ReadAviStep();
+        SettleReads();
+        ASSERT_EQ(bPlayError.load(), 0u);
+        if (e.pb.run.read.bRun != 0) {
+            ASSERT_EQ(ring.dwReadOffs % ring_align, 0u) << "step " << steps;
+        }
+    }
+    expect_ring_holds_the_file(e);
 }
 
 TEST_F(MergedReads, AFillStartsTheReadsAgainAtOneBlock)
