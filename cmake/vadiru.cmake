@@ -67,13 +67,19 @@ function(vadiru_unity_exceptions)
   vadiru_unity_alone(vadiru_platform platform/posix/profile.cpp)        # open() of named_mutex.cpp
   vadiru_unity_alone(vadiru_frame frame/gate.cpp)                       # its anonymous types in a header's class
   vadiru_unity_alone(vadiru_exports exports/session.cpp)                # mark_session_open() of cap_session.cpp
-  # Many sources of these two share file-local names (each command its
-  # usage, the engine's steps their helpers): file by file.
-  foreach(target vadiru_playback vadiru_tools)
-    if(TARGET ${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    endif()
-  endforeach()
+  # Some of the engine's steps share file-local names: those compile alone,
+  # the rest as one unit (a sixth of the CPU time file by file took).
+  vadiru_unity_alone(vadiru_playback playback/cache_reader.cpp          # fail_playback()
+                     playback/cache_sizes.cpp                           # shadows bAudio, bAnyWav
+                     playback/playback_thread.cpp                       # queue_limit
+                     playback/preparation.cpp                           # register_cache() ...
+                     playback/show_frame.cpp                            # loc_no_item
+                     playback/thread_wake.cpp)                          # wake
+  # File by file: the commands share file-local names (each its usage), and
+  # the tool's tests take from its library only the files they need.
+  if(TARGET vadiru_tools)
+    set_target_properties(vadiru_tools PROPERTIES UNITY_BUILD OFF)
+  endif()
   vadiru_unity_alone(media_tests tests/media/file_info_test.cpp         # shadow bytes
                      tests/media/reconcile_test.cpp
                      tests/media/wav_reader_test.cpp)                   # Defect of avi_reader_test.cpp
