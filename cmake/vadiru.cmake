@@ -51,7 +51,9 @@ endif()
 # batches) keeps the rule simple and stable as files come and go: no two
 # sources of a target define the same file-local name, nor shadow another's.
 # The sources below break it (each names the other source it meets) and
-# compile alone.
+# compile alone. A tree configured with -DVADIRU_UNITY_BUILD=OFF
+# -DVADIRU_TEST_PCH=OFF compiles every file on its own, and so finds a
+# missing include; at 3.5 times the CPU time it is no tree of make test.
 if(VADIRU_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
