@@ -1,7 +1,7 @@
 # Shared build settings for the project's own targets.
 
 option(VADIRU_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
-option(VADIRU_FAST_LINKER "Link with lld (clang, mingw) or gold (GCC)" ON)
+option(VADIRU_FAST_LINKER "Link with lld (clang) or gold (GCC on Linux)" ON)
 option(VADIRU_DEBUG_INFO_LINES "Debug info of line tables only (-g1)" ON)
 
 if(VADIRU_SANITIZE AND VADIRU_TSAN)
@@ -30,10 +30,11 @@ if(VADIRU_DEBUG_INFO_LINES)
   add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
 endif()
 
-# The faster linkers where the toolchain has them: lld for clang and for
-# mingw (its MinGW driver takes GCC's -m i386pe), gold for GCC on Linux.
-if(VADIRU_FAST_LINKER)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR WIN32)
+# The faster linkers where the toolchain has them: lld for clang, gold for
+# GCC on Linux. Debian's mingw GCC runs its own GNU ld whatever -fuse-ld
+# says (collect2 takes the linker it was built with), so it gets none.
+if(VADIRU_FAST_LINKER AND NOT WIN32)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     find_program(VADIRU_LINKER ld.lld)
     set(linker lld)
   else()
