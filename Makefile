@@ -46,8 +46,10 @@ deps:
 
 build: deps build-linux build-win32
 
+# clang: on 2 cores the tree built in 77 s and 139 CPU-s, against 114 s and
+# 212 with GCC (GCC still builds the demo and, for Windows, every shared source).
 build-linux:
-	$(call configure,$(LINUX)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	export CC=clang CXX=clang++; $(call configure,$(LINUX)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(LINUX) -j $(JOBS)
 
 # One clang tree for AddressSanitizer with UndefinedBehaviorSanitizer: the
