@@ -298,12 +298,14 @@ void end_thread()
 }
 
 // ---- waiting for work ---------------------------------------------------------
-// The board tells nobody when it is done. A pass that fed the board without
-// reading, or found nothing to do, waits until the board's oldest queued
+// The board tells nobody when it is done. A pass that found nothing to do,
+// or fed the board without reading, waits until the board's oldest queued
 // frame is due at the pace the board keeps (audio and video are fed in the
-// same wake); an idle pass past that looks again after 1, 2, 4 ... ms,
-// never longer than a frame's time. A pass that read goes on at once: the reader may have more.
-// A host call that needs the thread wakes it at once (thread_wake.h).
+// same wake); only once that is past, or while the pace is not known, does an
+// idle pass look again after 1, 2, 4 ... ms, never longer than a frame's
+// time. A pass that read goes on at once: the reader may have more. A host
+// call that needs the thread wakes it at once, and so does a finished read
+// while the board is short of it (thread_wake.h).
 
 void start_pace()
 {
@@ -347,27 +349,42 @@ uint32_t due_wait_ms(uint32_t now)
     return static_cast<int32_t>(due - now) > 0 ? std::min(due - now, span + 1) : 0;
 }
 
-uint32_t idle_wait_ms(uint32_t now)
+// The n-th look (from 0) after the frame was due.
+uint32_t backoff_ms(uint32_t n)
 {
-    if (dwIdlePasses == 0)
-        return due_wait_ms(now);
     const uint32_t frame_ms = std::max<uint32_t>(dwFrameTime / 1000, 1);
-    return std::min(1u << std::min(dwIdlePasses - 1, longest_backoff_shift), frame_ms);
+    return std::min(1u << std::min(n, longest_backoff_shift), frame_ms);
+}
+
+// The board is short of what a read brings: the video queue has room, or
+// the sound queue has while the play entry's sound is still to come.
+bool reads_awaited()
+{
+    return dwFramesQueued < queue_limit || (bAudio && dwAudioQueued < queue_limit && entry_sound_pending(PlayEntry()));
 }
 
 void wait_ms(uint32_t ms)
 {
     dwIdleWaitMs.fetch_add(ms, std::memory_order_relaxed);
+    const bool awaited = reads_awaited();
+    AwaitReads(awaited);
+    // A read that finished before the flag was up woke nobody.
+    if (awaited && OldestDoneRead() != nullptr)
+        return;
     WaitForWake(ms);
 }
 
-// The pass found nothing to do.
+// The pass found nothing to do. A wake before the frame is due (a read, a
+// host call) does not count as a look.
 void wait_for_work()
 {
     const uint32_t now = plat::tick_count();
     measure_pace();
-    const uint32_t ms = idle_wait_ms(now);
-    ++dwIdlePasses;
+    uint32_t ms = due_wait_ms(now);
+    if (ms != 0)
+        dwIdlePasses = 0;
+    else
+        ms = backoff_ms(dwIdlePasses++);
     wait_ms(ms);
 }
 

@@ -1,4 +1,4 @@
-// Win32 events on the cooperative waits.
+// Win32 events on the waits of waits.h.
 #include "platform/platform.h"
 #include "platform/posix/waits.h"
 
@@ -11,11 +11,12 @@ namespace plat {
 struct event {
     bool manual_reset;
     bool set;
+    std::condition_variable changed;
 };
 
 event* event_create(bool manual_reset, bool initially_set)
 {
-    auto* e = new (std::nothrow) event{manual_reset, initially_set};
+    auto* e = new (std::nothrow) event{manual_reset, initially_set, {}};
     if (e == nullptr)
         errno = ENOMEM;
     return e;
@@ -25,7 +26,8 @@ bool event_set(event* e)
 {
     std::unique_lock<std::mutex> lock = posix::lock_waits();
     e->set = true;
-    posix::wake_waiters();
+    // An auto-reset event's waiters race for it; the losers wait on.
+    e->changed.notify_all();
     return true;
 }
 
@@ -41,7 +43,7 @@ bool event_reset(event* e)
 wait_result event_wait(event* e, uint32_t timeout_ms)
 {
     std::unique_lock<std::mutex> lock = posix::lock_waits();
-    if (!posix::wait_until(lock, timeout_ms, [e] { return e->set; }))
+    if (!posix::wait_until(lock, e->changed, timeout_ms, [e] { return e->set; }))
         return wait_result::timed_out;
     if (!e->manual_reset)
         e->set = false;
