@@ -298,21 +298,25 @@ void end_thread()
 }
 
 // ---- waiting for work ---------------------------------------------------------
-// The board tells nobody when it is done. A pass that found nothing to do,
-// or fed the board without reading, waits until the board's oldest queued
-// frame is due at the pace the board keeps (audio and video are fed in the
-// same wake); only once that is past, or while the pace is not known, does an
-// idle pass look again after 1, 2, 4 ... ms, never longer than a frame's
-// time. A pass that read goes on at once: the reader may have more. A host
-// call that needs the thread wakes it at once, and so does a finished read
-// while the board is short of it (thread_wake.h).
+// The board tells nobody when it is done. The thread keeps the board's
+// schedule: its frames at the pace measured, in the phase the last frame
+// seen on time gave. A pass that found nothing to do, or fed the board
+// without reading, waits until the board's next frame is due; only once
+// that is past, or while the pace is not known, does an idle pass look
+// again after 1, 2, 4 ... ms, never longer than a frame's time. A pass that
+// read goes on at once: the reader may have more. A host call that needs
+// the thread wakes it at once, and so does a finished read while the board
+// is short of it (thread_wake.h).
 
 void start_pace()
 {
     dwIdlePasses = 0;
     dwPaceTick = dwLastFrameTick.load();
     dwPaceFrames = dwFramesRetired;
+    bPaceBegun = 0;
     dwFrameMicros = 0;
+    bOnSchedule = 0;
+    dwScheduleFrames = dwFramesRetired;
 }
 
 // Measured between two retirements, so that the pace is that of the board's
@@ -321,9 +325,19 @@ void measure_pace()
 {
     const uint32_t last = dwLastFrameTick.load();
     const uint32_t elapsed = last - dwPaceTick;
+    const uint32_t frames = dwFramesRetired - dwPaceFrames;
+    // The first window begins at the first frame retired: the board's start
+    // is no part of its pace.
+    if (bPaceBegun == 0) {
+        if (frames != 0) {
+            bPaceBegun = 1;
+            dwPaceTick = last;
+            dwPaceFrames = dwFramesRetired;
+        }
+        return;
+    }
     if (elapsed < pace_window_ms)
         return;
-    const uint32_t frames = dwFramesRetired - dwPaceFrames;
     uint32_t micros = frames == 0 ? 0 : static_cast<uint32_t>(uint64_t{elapsed} * 1000 / frames);
     // A window that held a pause or a stall says nothing of the pace.
     if (micros > 2 * dwFrameTime)
@@ -334,19 +348,37 @@ void measure_pace()
     dwPaceFrames = dwFramesRetired;
 }
 
-// Until the board's oldest queued frame is due at its pace; 0 while the pace
-// is not known or faster than a millisecond a frame, or the frame is due.
+// After a pass at now (ms). A frame retired at its due time, at the first
+// look, keeps the schedule's phase; any other (early, after looks, two at
+// once, the first) starts it again from now, which is at most a look after
+// the board's frame ended.
+void follow_schedule(uint32_t now)
+{
+    const uint32_t retired = dwFramesRetired - dwScheduleFrames;
+    dwScheduleFrames = dwFramesRetired;
+    if (retired == 0)
+        return;
+    const uint32_t now_us = now * 1000u;
+    const int32_t late = static_cast<int32_t>(now_us - dwDueMicros);
+    const bool in_phase = bOnSchedule != 0 && retired == 1 && dwIdlePasses == 0 && late >= 0 &&
+                          static_cast<uint32_t>(late) < dwFrameMicros;
+    dwDueMicros = (in_phase ? dwDueMicros : now_us) + dwFrameMicros;
+    bOnSchedule = dwFrameMicros >= 1000 ? 1 : 0;
+}
+
+// Until a millisecond after the board's next frame is due (the clock's
+// milliseconds are cut, not rounded); 0 while the schedule is not known or
+// the frame is due.
 // One frame a wake, so that the position, the status and the events follow
 // the board frame by frame.
 uint32_t due_wait_ms(uint32_t now)
 {
-    if (dwFramesQueued == 0 || dwFrameMicros < 1000)
+    if (dwFramesQueued == 0 || bOnSchedule == 0)
         return 0;
-    const uint32_t span = (dwFrameMicros + 999) / 1000;
-    // A millisecond late rather than early: the last retirement was seen up
-    // to a millisecond after the board's frame ended.
-    const uint32_t due = dwLastFrameTick.load() + span + 1;
-    return static_cast<int32_t>(due - now) > 0 ? std::min(due - now, span + 1) : 0;
+    const int32_t ahead = static_cast<int32_t>(dwDueMicros - now * 1000u);
+    if (ahead <= 0)
+        return 0;
+    return std::min((static_cast<uint32_t>(ahead) + 999) / 1000, (dwFrameMicros + 999) / 1000) + 1;
 }
 
 // The n-th look (from 0) after the frame was due.
@@ -371,32 +403,26 @@ void wait_ms(uint32_t ms)
     // A read that finished before the flag was up woke nobody.
     if (awaited && OldestDoneRead() != nullptr)
         return;
+    dwWaits.fetch_add(1, std::memory_order_relaxed);
     WaitForWake(ms);
 }
 
-// The pass found nothing to do. A wake before the frame is due (a read, a
-// host call) does not count as a look.
-void wait_for_work()
+// After a pass that found nothing to do (idle), or gave the board what
+// there was while the reader had no room. A wake before the frame is due
+// (a read, a host call) does not count as a look.
+void wait_for_work(bool idle)
 {
     const uint32_t now = plat::tick_count();
     measure_pace();
-    uint32_t ms = due_wait_ms(now);
-    if (ms != 0)
+    follow_schedule(now);
+    if (const uint32_t ms = due_wait_ms(now)) {
         dwIdlePasses = 0;
-    else
-        ms = backoff_ms(dwIdlePasses++);
-    wait_ms(ms);
-}
-
-// The pass gave the board what there was, and the reader had no room: no
-// more comes before the board's next frame.
-void wait_for_next_frame()
-{
-    dwIdlePasses = 0;
-    const uint32_t now = plat::tick_count();
-    measure_pace();
-    if (const uint32_t ms = due_wait_ms(now))
         wait_ms(ms);
+    } else if (!idle) {
+        dwIdlePasses = 0; // more may be due at once
+    } else {
+        wait_ms(backoff_ms(dwIdlePasses++));
+    }
 }
 
 bool watchdog_fired()
@@ -478,10 +504,10 @@ uint32_t PlaybackThread(void* arg)
             dwIdlePasses = 0;
             break;
         case pass_result::fed:
-            wait_for_next_frame();
+            wait_for_work(false);
             break;
         case pass_result::idle:
-            wait_for_work();
+            wait_for_work(true);
             break;
         }
     }
