@@ -1,7 +1,6 @@
-// The waits of the POSIX backend: thread states, events and semaphores share
-// one lock, and each object has a condition of its own, so a change wakes
-// only the threads waiting on that object (a read's event must not wake the
-// other readers, the playback thread and every sleeper).
+// The waits of thread states and semaphores in the POSIX backend (events
+// wait on futex words of their own): one lock, and a condition for each
+// object, so a change wakes only the threads waiting on that object.
 #pragma once
 
 #include <condition_variable>
