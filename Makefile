@@ -38,7 +38,7 @@ configure = if [ -f $(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNA
 	  echo "$(1): made by another generator, made anew"; rm -rf $(1); fi; \
 	cmake -G '$(GENERATOR)' -S . -B $(1)
 
-.PHONY: install package package-win32 test-hosts run-test-hosts run-tests-linux run-tests-asan run-tests-tsan run-tests-win32 run-fuzz
+.PHONY: install package package-win32 run-package run-package-win32 test-hosts run-test-hosts run-test-hosts-linux run-test-hosts-win32 run-tests-linux run-tests-asan run-tests-tsan run-tests-win32 run-fuzz
 .PHONY: deps build build-linux configure-asan build-asan build-tsan build-win32 build-fuzz test test-linux test-asan test-tsan test-win32 demo fuzz bench clean
 
 deps:
@@ -103,9 +103,16 @@ install: build-linux
 	cmake --install $(LINUX) --prefix $(PREFIX)
 
 package: build-linux
-	cd $(LINUX) && cpack -G DEB
-
+	$(MAKE) run-package
 package-win32: build-win32
+	$(MAKE) run-package-win32
+
+# run-package and run-package-win32 package a tree already built. They touch
+# neither its configuration nor its Wine server: make test runs them beside
+# that tree's tests.
+run-package:
+	cd $(LINUX) && cpack -G DEB
+run-package-win32:
 	rm -rf $(WIN32)/vaDiru-win32 $(WIN32)/vaDiru-win32.zip
 	cmake --install $(WIN32) --prefix $(WIN32)/vaDiru-win32 --strip
 	cd $(WIN32) && cmake -E tar cf vaDiru-win32.zip --format=zip vaDiru-win32
@@ -115,6 +122,11 @@ test-hosts: package package-win32
 	$(MAKE) run-test-hosts
 run-test-hosts:
 	examples/test-hosts.sh $(LINUX) $(WIN32); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
+# Each half alone (make test runs the Linux half beside the Wine tests).
+run-test-hosts-linux:
+	examples/test-hosts.sh --only linux $(LINUX)
+run-test-hosts-win32:
+	examples/test-hosts.sh --only windows $(LINUX) $(WIN32); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
 
 # The fuzz targets of the ASan tree, and what they need.
 build-fuzz: configure-asan

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# test-hosts.sh LINUX_BUILD [WIN32_BUILD]: builds the example hosts the way a
+# test-hosts.sh [--only linux|windows] LINUX_BUILD [WIN32_BUILD]: builds the example hosts the way a
 # host developer does, against the installed package and never the source
 # tree, and runs them on the simulated board, all in a scratch folder that is
 # removed again.
@@ -9,7 +9,15 @@
 #   Windows (WIN32_BUILD given): the folder of `make package-win32` copied
 #   alone into an empty folder, the examples built there with mingw and run
 #   under Wine.
+# --only runs one of the two parts (make test runs the Linux part beside the
+# Windows tests).
 set -euo pipefail
+
+only=""
+if [ "${1:-}" = --only ]; then
+  only=$2
+  shift 2
+fi
 
 examples=$(cd "$(dirname "$0")" && pwd)
 scripts=$examples/../scripts
@@ -131,13 +139,18 @@ run_tool() {
   expect 0 "the frame or byte limit was reached: 1 files, 10 frames" "$vadiru" capture --dir "$scratch/tc" --frames 10 --speed max
 }
 
+# make_clips VADIRU: the two clips the examples play.
+make_clips() {
+  "$1" mkclip "$scratch/a.avi" --frames 25 --size 160x120 >/dev/null
+  "$1" mkclip "$scratch/b.avi" --frames 15 --size 160x120 >/dev/null
+}
+
 linux_prefix() {
   local prefix=$scratch/prefix
   step "cmake --install into a scratch prefix"
   cmake --install "$linux" --prefix "$prefix" >/dev/null
   check_installed_linux "$prefix"
-  "$prefix/bin/vadiru" mkclip "$scratch/a.avi" --frames 25 --size 160x120 >/dev/null
-  "$prefix/bin/vadiru" mkclip "$scratch/b.avi" --frames 15 --size 160x120 >/dev/null
+  make_clips "$prefix/bin/vadiru"
 
   step "examples built with pkg-config"
   PKG_CONFIG_PATH=$prefix/lib/pkgconfig build_with_pkg_config "$scratch/pc"
@@ -222,7 +235,21 @@ win32_folder() {
     "Z:$scratch/a.avi" "Z:$scratch/b.avi"
 }
 
-linux_prefix
-linux_deb
-[ -z "$win32" ] || win32_folder
+case $only in
+  "")
+    linux_prefix
+    linux_deb
+    [ -z "$win32" ] || win32_folder
+    ;;
+  linux)
+    linux_prefix
+    linux_deb
+    ;;
+  windows)
+    [ -n "$win32" ] || fail "--only windows needs the Windows build"
+    make_clips "$linux/bin/vadiru"
+    win32_folder
+    ;;
+  *) fail "--only takes linux or windows, not '$only'" ;;
+esac
 echo "test-hosts: all passed"

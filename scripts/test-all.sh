@@ -9,16 +9,20 @@
 # tree comes last: beside a build its Wine tests ran at half speed (the
 # pictures' ones one at a time, then the real-time ones alone), leaving the
 # cores idle at the end; built before the ThreadSanitizer tree, make test
-# took 762 s on 2 cores, the ThreadSanitizer tests last. Output comes
-# in order: a tree's build log (whole, once it is built), then its tests as
-# they run. The first failure ends the run with its status.
+# took 762 s on 2 cores, the ThreadSanitizer tests last. The fuzzers and
+# the Linux example hosts need no real time: they run at idle priority
+# beside the Wine tests, whose serial tail leaves a core to them. Output
+# comes in order: a tree's build log (whole, once it is built), then its
+# tests as they run. The first failure ends the run with its status.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 make=${MAKE:-make}
 logs=$(mktemp -d)
 builder=""
+beside_pid=""
 stop_builds() {
-  if [ -n "$builder" ]; then kill -- "-$builder" 2>/dev/null; wait "$builder" 2>/dev/null; fi
+  local group
+  for group in $builder $beside_pid; do kill -- "-$group" 2>/dev/null; wait "$group" 2>/dev/null; done
   rm -rf "$logs"
 }
 trap stop_builds EXIT
@@ -26,7 +30,7 @@ trap stop_builds EXIT
 idle=""
 if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; fi
 
-builds=(build-linux build-asan build-tsan build-win32 package-win32 package)
+builds=(build-linux run-package build-asan build-tsan build-win32 run-package-win32)
 # In a process group of its own, so that a failure ends all of it.
 setsid -w bash -c '
   logs=$1 make=$2 idle=$3
@@ -62,15 +66,37 @@ run() {
   "$make" --no-print-directory "$@" || exit $?
 }
 
+# beside TARGET...: make's targets one after the other in the background at
+# idle priority; joined shows their output and ends the run on a failure.
+beside() {
+  beside_targets="$*" beside_from=$((SECONDS - started))
+  setsid -w bash -c '
+    make=$1 idle=$2
+    shift 2
+    for target in "$@"; do $idle "$make" --no-print-directory "$target" || exit $?; done' beside "$make" "$idle" "$@" \
+    >"$logs/beside.log" 2>&1 &
+  beside_pid=$!
+}
+joined() {
+  local status=0
+  wait "$beside_pid" || status=$?
+  beside_pid=""
+  echo "==== $beside_targets (beside the tests from $beside_from s, done at $((SECONDS - started)) s)"
+  cat "$logs/beside.log"
+  [ "$status" -eq 0 ] || exit "$status"
+}
+
 built build-linux
 run run-tests-linux
 built build-asan
-run run-tests-asan run-fuzz
+run run-tests-asan
 built build-tsan
 run run-tests-tsan
 built build-win32
+built run-package
+beside run-fuzz run-test-hosts-linux
 run run-tests-win32
-built package-win32
-built package
-run run-test-hosts
+joined
+built run-package-win32
+run run-test-hosts-win32
 echo "== make test passed in $((SECONDS - started)) s"
