@@ -27,6 +27,8 @@ constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
 constexpr uint32_t pace_window_ms = 500;
 constexpr uint32_t longest_backoff_shift = 5;
+constexpr uint32_t supply_slack = 4;         // frames or sound buffers short of full: still well supplied
+constexpr uint32_t top_up_limit = 1u << 20;  // a read while the board is well supplied, at most
 
 constexpr uint32_t loc_add_frame = 173;
 constexpr uint32_t loc_decoder_init = 97;
@@ -433,9 +435,32 @@ bool watchdog_fired()
 // What a pass did: nothing; retired or queued, but read nothing; read.
 enum class pass_result { idle, fed, read };
 
+// The board holds nearly all the frames it can take, and the sound too
+// while the play entry's interleaved sound is still to come.
+bool well_supplied()
+{
+    const bool sound = bAudio && entry_sound_pending(PlayEntry());
+    return dwFramesQueued + supply_slack >= queue_limit && (!sound || dwAudioQueued + supply_slack >= queue_limit);
+}
+
+// While the board is well supplied, the reader waits until a larger run of
+// the ring is free and reads it at once: at the board's pace a few large
+// reads cost the read workers fewer wakes than many blocks. A quarter of the
+// ring at most, so that the ring stays well ahead of the board.
+uint32_t read_step()
+{
+    const uint32_t block = dwAviBlockSize;
+    const uint32_t top_up = std::min(top_up_limit, dwAviCacheSize / 4);
+    if (ReadsRunAhead() && block != 0 && top_up > block && well_supplied())
+        dwAviBlockSize = top_up - top_up % block;
+    const uint32_t read = ReadAviStep();
+    dwAviBlockSize = block;
+    return read;
+}
+
 pass_result feed()
 {
-    const uint32_t read = ReadAviStep();
+    const uint32_t read = read_step();
     if (bPlayError)
         return pass_result::read;
     uint32_t queued = 0;
