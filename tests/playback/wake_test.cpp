@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine_test {
 namespace {
@@ -65,6 +66,32 @@ TEST_F(PlaybackWakes, AboutOneWaitAFrameWhileTheReaderReads)
     ASSERT_TRUE(wait_event(PLAYEV_LISTEND));
     ASSERT_TRUE(wait_thread_gone());
     EXPECT_EQ(played_frames(), expected_frames());
+    kdxsim_counters c{};
+    kdxsim_get_counters(&c);
+    EXPECT_EQ(c.video_underruns, 0u);
+    EXPECT_EQ(c.audio_underruns, 0u);
+}
+
+// The large reads of a well supplied board cross the clips' boundaries and
+// the ring's end with every frame and sound byte in place.
+TEST_F(PlaybackWakes, LargeReadsKeepEveryFrameAndSoundByteAcrossClips)
+{
+    if (instrumented())
+        GTEST_SKIP() << "a sanitizer build does not keep the board's real pace";
+    sim("KDXSIM_SPEED", "4");
+    settings.DefaultAVICacheSize = 4 << 20;
+    settings.DefaultAVIBlockSize = 64 << 10;
+    std::vector<clip> list;
+    for (uint32_t i = 0; i < 3; ++i) {
+        clipmaker::clip_spec recipe = small_clip("pal" + std::to_string(i), 90, i * 100);
+        recipe.width = 720;
+        recipe.height = 576;
+        list.push_back({recipe});
+    }
+    ASSERT_TRUE(add(list));
+    play_to_end(30000);
+    EXPECT_EQ(played_frames(), expected_frames());
+    EXPECT_TRUE(played_audio() == expected_audio());
     kdxsim_counters c{};
     kdxsim_get_counters(&c);
     EXPECT_EQ(c.video_underruns, 0u);
