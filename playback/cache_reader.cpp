@@ -23,6 +23,7 @@ constexpr uint32_t entry_lead = 1024;     // buffered first read: this far past 
 constexpr uint32_t window_tail = 16;      // ... but no closer than this to the window's end
 constexpr uint32_t invalid_parameter = 87; // the system's answer to a misaligned unbuffered read
 constexpr uint32_t rate_window_ms = 5000;
+constexpr uint32_t merged_read_limit = 1 << 20; // one read in flight at most this large
 
 constexpr uint32_t loc_open_unbuffered = 285;
 constexpr uint32_t loc_open_buffered = 91;
@@ -50,6 +51,8 @@ struct IssuedBooks {
     bool bEmpty;
 };
 IssuedBooks issue = {};
+// Blocks a read in flight may span (merged_block); 1 at every fill.
+uint32_t dwReadGrowth = 1;
 
 void fail_playback()
 {
@@ -122,6 +125,29 @@ void advance_reader(const PlayListEntry& old)
         fail_playback();
 }
 
+// With reads in flight, blocks that follow each other in the file and in
+// the ring may go to the disk as one read of several blocks (still aligned
+// and unbuffered). Reads start a run at one block and grow while the board
+// drains the ring faster than the disk fills it: a few large reads then
+// cost fewer wakes than many small ones. A read takes no more than a share
+// of the ring, so that the reads in flight leave the board bytes to play.
+uint32_t merged_block()
+{
+    return ReadsRunAhead() ? dwAviBlockSize * dwReadGrowth : dwAviBlockSize;
+}
+
+// At a step's start, after booking: the play entry holds less than a block
+// the board has not taken while reads are still out.
+void follow_drain()
+{
+    const auto& ring = PlayEntry().pb.ring;
+    if (dwEntriesInCache != 1 || ReadsInFlight() == 0 || ring.dwPosZ - ring.dwPosA >= dwAviBlockSize)
+        return;
+    const uint32_t share = std::min(merged_read_limit, dwAviCacheSize / (2 * reads_in_flight));
+    if (dwReadGrowth * 2 <= share / dwAviBlockSize)
+        dwReadGrowth *= 2;
+}
+
 // How much of the ring the step may fill; false when the ring is full.
 bool free_run(PlayListEntry& e, RingFree* free, uint32_t* n)
 {
@@ -139,8 +165,11 @@ bool free_run(PlayListEntry& e, RingFree* free, uint32_t* n)
     *free = RingFreeRun(play, write, dwAviCacheSize, full);
     // The bytes in flight are not held yet.
     dwAviCacheFill.store(free->dwFill - BytesPending(), std::memory_order_relaxed);
-    const uint32_t bytes = std::min(free->dwBytes, dwAviBlockSize);
-    *n = bytes - bytes % read_align(e);
+    const uint32_t bytes = std::min(free->dwBytes, merged_block());
+    // A read of several blocks takes whole blocks, so that the next one
+    // lands on a 4096 boundary too.
+    const uint32_t whole = bytes > dwAviBlockSize ? bytes - bytes % dwAviBlockSize : bytes;
+    *n = whole - whole % read_align(e);
     return true;
 }
 
@@ -482,6 +511,7 @@ uint32_t FillCaches()
     DropReads();
     dwReadEntry = dwPlayEntry.load();
     issue = {};
+    dwReadGrowth = 1;
     dwEntriesInCache = 1;
     dwFramesQueued = dwAudioQueued = 0;
     bPlayError = 0;
@@ -494,6 +524,7 @@ uint32_t ReadAviStep()
 {
     if (!book_done_reads())
         return 0;
+    follow_drain();
     if (dwFramesQueued > 15 || dwAudioQueued < 5)
         ReadWavStep();
     // With workers the step keeps as many reads in flight as they take.

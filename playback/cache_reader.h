@@ -3,6 +3,8 @@
 // calls ReadAviStep once a pass: the step books the AVI reads that came in
 // (read_queue.h), in the order it issued them, and issues new ones while the
 // ring has room and the workers take them; it never waits for a read. A
+// read is one block, or several while the board drains the ring faster
+// than the disk fills it. A
 // step that finds no room returns at once (the thread waits for the board or
 // for a read to come in). FillCaches runs the same steps on the host's
 // thread before that thread exists (Prepare, restart), one read at a time.

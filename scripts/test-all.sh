@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # test-all.sh: what `make test` runs. The trees build one after the other in
-# the background at idle priority (SCHED_IDLE); each tree's tests start once
+# the background at idle priority (SCHED_IDLE; and, since a session of its
+# own is a scheduling group of its own where the kernel groups by session,
+# in a group of the lowest weight: a group at the normal weight took half
+# the cores from the tests, whatever its tasks' priority); each tree's tests start once
 # it is built, while the later trees build. Most tests sleep on the board's
 # pace, and the builds take what they leave of the cores; a test that wakes
 # preempts a build at once, so the tests keep the margins of a quiet
@@ -35,6 +38,7 @@ builds=(build-linux run-package build-asan build-tsan build-win32 run-package-wi
 setsid -w bash -c '
   logs=$1 make=$2 idle=$3
   shift 3
+  echo 19 >/proc/self/autogroup 2>/dev/null
   for target in "$@"; do
     $idle "$make" --no-print-directory "$target" >"$logs/$target.log" 2>&1
     status=$?
@@ -73,6 +77,7 @@ beside() {
   setsid -w bash -c '
     make=$1 idle=$2
     shift 2
+    echo 19 >/proc/self/autogroup 2>/dev/null
     for target in "$@"; do $idle "$make" --no-print-directory "$target" || exit $?; done' beside "$make" "$idle" "$@" \
     >"$logs/beside.log" 2>&1 &
   beside_pid=$!

@@ -83,6 +83,9 @@ void board::wake_streams()
 
 void board::catch_up_streams()
 {
+    // At full speed the streams move on inside the calls that feed them.
+    if (config.speed.max)
+        return;
     const sim_clock::time_point now = sim_clock::now();
     const bool video = decoder_unit.due(now);
     const bool audio = audio_output.due(now);

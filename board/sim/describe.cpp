@@ -10,9 +10,13 @@ std::string field(const char* name, uint64_t value) { return std::string(name) +
 std::string join_arguments(std::initializer_list<std::string> parts)
 {
     std::string line;
-    for (const std::string& part : parts)
-        if (!part.empty())
-            line += (line.empty() ? "" : " ") + part;
+    for (const std::string& part : parts) {
+        if (part.empty())
+            continue;
+        if (!line.empty())
+            line += ' ';
+        line += part;
+    }
     return line;
 }
 
