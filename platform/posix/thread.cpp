@@ -39,7 +39,7 @@ struct thread {
 
 namespace {
 
-// Lock order: innermost. Taken only inside the platform's thread, event and
+// Lock order: innermost. Taken only inside the platform's thread and
 // semaphore calls, and no other lock is taken while it is held. Never
 // destroyed: threads still running while the process exits go on waiting
 // under it.
