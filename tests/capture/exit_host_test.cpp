@@ -7,7 +7,6 @@
 #include "capture_test.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 
 namespace capture_test {
@@ -19,8 +18,7 @@ TEST(CaptureExitHost, ReturningFromMainWhileCapturingEndsAtOnce)
     const auto bin = std::filesystem::path(plat::executable_path()).parent_path();
     ASSERT_TRUE(plat::env_set("KDXSIM_SPEED", "max"));
     // The process ends with the capture's threads running and frees nothing.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    ASSERT_TRUE(plat::env_set("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str()));
+    vadiru_test::add_sanitizer_option("ASAN_OPTIONS", "detect_leaks=0");
     const std::string folder = vadiru_test::scratch_dir("exit");
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(plat::process_run({(bin / CAPTURE_EXIT_HOST).string(), folder}), 0) << "the step that failed";

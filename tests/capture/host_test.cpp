@@ -6,7 +6,6 @@
 #include "support/riff_view.h"
 #include "capture_test.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace capture_test {
@@ -24,8 +23,8 @@ TEST(CaptureHost, ExitWhileCapturingEndsCleanly)
     // The process ends with the capture's threads running and, by design,
     // frees nothing: a leak check at exit has nothing to say, and its
     // tracer does not stand threads being made meanwhile.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    ASSERT_TRUE(plat::env_set("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str()));
+    vadiru_test::add_sanitizer_option("ASAN_OPTIONS", "detect_leaks=0");
+    vadiru_test::shorten_thread_sanitizer_exit();
     for (int run = 0; run < 5; ++run) {
         const std::string folder = vadiru_test::scratch_dir("run" + std::to_string(run));
         ASSERT_EQ(plat::process_run({(bin / "capture_host").string(), folder}), 0) << "run " << run;

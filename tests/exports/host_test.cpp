@@ -57,6 +57,7 @@ class CallsAtExit : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(CallsAtExit, TheProcessEndsCleanly)
 {
     vadiru_test::isolate();
+    vadiru_test::shorten_thread_sanitizer_exit();
     for (int run = 0; run < 30; ++run)
         ASSERT_EQ(run_host("calls-at-exit", {GetParam().calls, GetParam().threads}), 0) << "run " << run;
 }

@@ -41,6 +41,11 @@ protected:
         kdxsim_set("KDXSIM_TRACE_DIR", vadiru_test::scratch_dir("trace").c_str());
         vadiru_test::write_profile_file("Kadex.ini", "[vaDiru]\nAllocateOnce=0\nUnbufferedRead=0\nCloseFiles=0\n");
     }
+    void TearDown() override
+    {
+        LibraryWindowTest::TearDown();
+        kdxsim_reset(); // closes the trace, so that a passed test's folder can go (Windows)
+    }
 
     void add_clips()
     {

@@ -69,6 +69,11 @@ void write_png(const rgb_image& image, const std::string& path)
 
 // Two clips of 4 s: the close comes after frame 40, long before the list's end.
 constexpr uint32_t clip_frames = 100;
+// The board scales them to its display: frames of a quarter of its pixels
+// cost a quarter of the making (most of the test's time in the slower
+// builds).
+constexpr uint32_t frame_width = 352;
+constexpr uint32_t frame_height = 288;
 
 class PlayWindowTest : public XServerTest {
 protected:
@@ -81,6 +86,8 @@ protected:
             clipmaker::clip_spec wanted;
             wanted.path = vadiru_test::scratch_dir("clips") + "/clip" + std::to_string(i) + ".avi";
             wanted.frames = clip_frames;
+            wanted.width = frame_width;
+            wanted.height = frame_height;
             wanted.first_number = i * 1000;
             std::string error;
             ASSERT_TRUE(clipmaker::write_clip(wanted, &error)) << error;
@@ -171,7 +178,7 @@ TEST_F(PlayWindowTest, PlaysIntoItsWindowBesideTheInformationWindowAndStopsWhenI
     ASSERT_TRUE(eventually([&] { return (info = find_window(server.connection(), "RadirAzoviz Info Window")) != 0; }));
     std::optional<uint32_t> shown;
     ASSERT_TRUE(eventually([&] {
-        shown = read_frame_number(server.grab(video), 720, 576);
+        shown = read_frame_number(server.grab(video), frame_width, frame_height);
         return shown && *shown >= 40;
     })) << "the video plays in the window";
 

@@ -3,6 +3,7 @@
 #include "board/sim/kdxsim.h"
 #include "board/sim/md5.h"
 #include "clipmaker/audio_plan.h"
+#include "support/made_clips.h"
 #include "support/riff_view.h"
 #include "frame/errors.h"
 #include "frame/state.h"
@@ -182,7 +183,7 @@ bool EngineTest::add(std::vector<clip> clips)
 {
     for (auto& c : clips) {
         std::string error;
-        if (!clipmaker::write_clip(c.recipe, &error)) {
+        if (!vadiru_test::made_clip(c.recipe, &error)) {
             ADD_FAILURE() << c.recipe.path << ": " << error;
             return false;
         }

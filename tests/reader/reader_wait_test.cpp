@@ -2,10 +2,13 @@
 // board's next frame, so that at full speed a block of 1 MB keeps it no
 // longer asleep than one of 64 KB (the waits it asks for are counted, not
 // timed). The reader used to sleep 50 ms whenever a block did not fit.
+#include "big_clip.h"
+
 #include "frame/settings.h"
 #include "playback/cache_reader.h"
 #include "playback/playback_thread.h"
 #include "playback/engine_harness.h"
+#include "support/made_clips.h"
 
 namespace engine_test {
 namespace {
@@ -30,12 +33,9 @@ protected:
 TEST_F(ReaderWait, ABlockOfOneMegabyteSleepsNoLongerThanOneOf64K)
 {
     // More than the 4 MB cache, in frames of 6 to 9 KB.
-    clipmaker::clip_spec recipe = small_clip("large", 600, 0);
-    recipe.width = 320;
-    recipe.height = 240;
-    recipe.audio_rate = 0;
+    const clipmaker::clip_spec recipe = big_clip().recipe;
     std::string error;
-    ASSERT_TRUE(clipmaker::write_clip(recipe, &error)) << error;
+    ASSERT_TRUE(vadiru_test::made_clip(recipe, &error)) << error;
     const uint32_t small = slept_playing(recipe.path, 64);
     const uint32_t large = slept_playing(recipe.path, 1024);
     EXPECT_LE(large, 2 * small + 300) << "64 KB: " << small << " ms, 1 MB: " << large << " ms";

@@ -12,9 +12,8 @@
 #include "playback/engine_state.h"
 #include "playback/read_queue.h"
 #include "playback/ring.h"
+#include "support/programs.h"
 
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace engine_test {
@@ -27,8 +26,7 @@ protected:
         EngineTest::SetUp();
         ASSERT_TRUE(add({big_clip()}));
         ASSERT_TRUE(prepare());
-        std::ifstream in(playList[0].file.szName, std::ios::binary);
-        file_.assign(std::istreambuf_iterator<char>(in), {});
+        file_ = vadiru_test::read_file(playList[0].file.szName);
         ASSERT_FALSE(file_.empty());
         BeginReads();
     }

@@ -80,6 +80,17 @@ void isolate()
     set_env("VADIRU_SHM_PREFIX", prefix);
 }
 
+void add_sanitizer_option(const char* variable, const char* option)
+{
+    const char* options = std::getenv(variable);
+    set_env(variable, std::string(options ? options : "") + ":" + option);
+}
+
+void shorten_thread_sanitizer_exit()
+{
+    add_sanitizer_option("TSAN_OPTIONS", "atexit_sleep_ms=100");
+}
+
 std::string scratch_dir(const std::string& sub)
 {
     const char* scratch = std::getenv("VADIRU_TEST_SCRATCH");

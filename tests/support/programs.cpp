@@ -26,8 +26,12 @@ run_result run_command(const std::string& command)
 
 std::string read_file(const std::string& path)
 {
+    // In blocks: a character at a time costs seconds a clip in unoptimised code.
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    return text.str();
 }
 
 std::map<std::string, std::string> key_values(const std::string& text)

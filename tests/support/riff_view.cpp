@@ -1,14 +1,16 @@
 #include "support/riff_view.h"
 
-#include <fstream>
-#include <iterator>
+#include "support/programs.h"
+
+#include <cstring>
 
 namespace clip_test {
 
 riff_view::riff_view(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string file = vadiru_test::read_file(path);
+    bytes_.resize(file.size());
+    std::memcpy(bytes_.data(), file.data(), file.size());
 }
 
 uint16_t riff_view::u16(uint32_t at) const

@@ -94,6 +94,18 @@ protected:
     virtual void before_attach() {}
 };
 
+// ---- sanitizers of child processes ---------------------------------------------
+
+// Appends option ("detect_leaks=0") to the variable ("ASAN_OPTIONS") that
+// child processes started later read; fails the test when it cannot.
+void add_sanitizer_option(const char* variable, const char* option);
+
+// For children that end while their threads still run: ThreadSanitizer lets
+// the threads run on for a second after the exit handlers (its default),
+// spinning all the while; a tenth of it still brings them thousands of
+// calls after the handlers.
+void shorten_thread_sanitizer_exit();
+
 // ---- child processes ----------------------------------------------------------
 // A test executable that links vadiru_test_main (with NO_MAIN) can run named
 // child functions in a new process of itself:

@@ -67,10 +67,15 @@ one() {
     local code=$?
     [ "$code" -eq 0 ] || { echo "$dir: capture exit $code after SIG$signal"; cat "$dir/capture.out"; return 1; }
     grep -q "capture was ended" "$dir/capture.out" || { echo "$dir: no end line"; cat "$dir/capture.out"; return 1; }
+    local decoded
     for f in "$dir"/cap/*.avi; do
       "${run[@]}" info "$f" >/dev/null 2>"$dir/info.err" || { echo "$f refused:"; cat "$dir/info.err"; return 1; }
-      [ -z "$("$ffmpeg" -v error -i "$f" -f null - 2>&1)" ] || { echo "$f does not decode cleanly"; return 1; }
+      echo "file '$f'" >>"$dir/files.txt"
     done
+    # One ffmpeg decodes them all, one file after the other: its start costs
+    # more than a file's decoding.
+    decoded=$("$ffmpeg" -v error -f concat -safe 0 -i "$dir/files.txt" -f null - 2>&1)
+    [ -z "$decoded" ] || { echo "the files do not decode cleanly:"; echo "$decoded"; return 1; }
     return 0
   fi
   kill -KILL "$pid"; wait "$pid" 2>/dev/null
