@@ -1,7 +1,7 @@
 # Shared build settings for the project's own targets.
 
 option(VADIRU_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
-option(VADIRU_FAST_LINKER "Link with lld (clang, mingw) or gold (GCC)" ON)
+option(VADIRU_FAST_LINKER "Link with lld (clang) or gold (GCC on Linux)" ON)
 option(VADIRU_DEBUG_INFO_LINES "Debug info of line tables only (-g1)" ON)
 
 if(VADIRU_SANITIZE AND VADIRU_TSAN)
@@ -30,10 +30,11 @@ if(VADIRU_DEBUG_INFO_LINES)
   add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
 endif()
 
-# The faster linkers where the toolchain has them: lld for clang and for
-# mingw (its MinGW driver takes GCC's -m i386pe), gold for GCC on Linux.
-if(VADIRU_FAST_LINKER)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR WIN32)
+# The faster linkers where the toolchain has them: lld for clang, gold for
+# GCC on Linux. Debian's mingw GCC runs its own GNU ld whatever -fuse-ld
+# says (collect2 takes the linker it was built with), so it gets none.
+if(VADIRU_FAST_LINKER AND NOT WIN32)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     find_program(VADIRU_LINKER ld.lld)
     set(linker lld)
   else()
@@ -51,7 +52,9 @@ endif()
 # batches) keeps the rule simple and stable as files come and go: no two
 # sources of a target define the same file-local name, nor shadow another's.
 # The sources below break it (each names the other source it meets) and
-# compile alone.
+# compile alone. A tree configured with -DVADIRU_UNITY_BUILD=OFF
+# -DVADIRU_TEST_PCH=OFF compiles every file on its own, and so finds a
+# missing include; at 3.5 times the CPU time it is no tree of make test.
 if(VADIRU_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
@@ -67,13 +70,19 @@ function(vadiru_unity_exceptions)
   vadiru_unity_alone(vadiru_platform platform/posix/profile.cpp)        # open() of named_mutex.cpp
   vadiru_unity_alone(vadiru_frame frame/gate.cpp)                       # its anonymous types in a header's class
   vadiru_unity_alone(vadiru_exports exports/session.cpp)                # mark_session_open() of cap_session.cpp
-  # Many sources of these two share file-local names (each command its
-  # usage, the engine's steps their helpers): file by file.
-  foreach(target vadiru_playback vadiru_tools)
-    if(TARGET ${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    endif()
-  endforeach()
+  # Some of the engine's steps share file-local names: those compile alone,
+  # the rest as one unit (a sixth of the CPU time file by file took).
+  vadiru_unity_alone(vadiru_playback playback/cache_reader.cpp          # fail_playback()
+                     playback/cache_sizes.cpp                           # shadows bAudio, bAnyWav
+                     playback/playback_thread.cpp                       # queue_limit
+                     playback/preparation.cpp                           # register_cache() ...
+                     playback/show_frame.cpp                            # loc_no_item
+                     playback/thread_wake.cpp)                          # wake
+  # File by file: the commands share file-local names (each its usage), and
+  # the tool's tests take from its library only the files they need.
+  if(TARGET vadiru_tools)
+    set_target_properties(vadiru_tools PROPERTIES UNITY_BUILD OFF)
+  endif()
   vadiru_unity_alone(media_tests tests/media/file_info_test.cpp         # shadow bytes
                      tests/media/reconcile_test.cpp
                      tests/media/wav_reader_test.cpp)                   # Defect of avi_reader_test.cpp

@@ -95,9 +95,13 @@ TEST_F(MergedReads, ReadsGrowWhileTheRingRunsDryAndKeepTheFilesBytes)
     for (int i = 0; i < 3; ++i)
         drain_behind_a_stalled_read(e);
     take_all_but_last(e);
+    // The step's first read stalls, so that none of its reads is booked
+    // (reads are booked in the order issued) before their sizes are seen.
+    plat::hooks::stall_read(1);
     ReadAviStep();
     EXPECT_GT(BytesPending(), ReadsPending() * dwAviBlockSize) << "a read spans several blocks";
     EXPECT_LE(BytesPending(), ReadsPending() * largest_read);
+    plat::hooks::release_reads();
     SettleReads();
     expect_ring_holds_the_file(e);
     for (uint32_t steps = 0; e.pb.run.read.bRun != 0 && steps < 10000; ++steps) {
