@@ -184,6 +184,8 @@ struct OnceRegistrations {
     /* Milliseconds the thread asked to wait while it found nothing to do */ \
     /* (benchmarks and tests read it). */ \
     X(std::atomic<uint32_t>, dwIdleWaitMs, 0) \
+    /* Waits the thread made between passes (tests read it). */ \
+    X(std::atomic<uint32_t>, dwWaits, 0) \
     /* Dropped frames as the decoder last told, and when the play entry began. */ \
     X(uint32_t, dwDroppedSeen, 0) \
     X(uint32_t, dwClipDroppedBase, 0) \
@@ -191,12 +193,19 @@ struct OnceRegistrations {
     /* frames ending at or past it stay queued. INDEX_NONE when none. */ \
     X(uint32_t, dwAudioHoldPos, INDEX_NONE) \
     /* The thread's waits: idle passes in a row, and the board's pace: its */ \
-    /* window's start and the frames retired before it, the time per frame */ \
-    /* in microseconds (0: not known). */ \
+    /* window's start and the frames retired before it, whether the first */ \
+    /* window has begun, the time per frame */ \
+    /* in microseconds (0: not known); the board's schedule: when its next */ \
+    /* frame is due, in microseconds of tick_count (wrapping), whether that */ \
+    /* is known, and the frames retired when it was last set. */ \
     X(uint32_t, dwIdlePasses, 0) \
     X(uint32_t, dwPaceTick, 0) \
     X(uint32_t, dwPaceFrames, 0) \
+    X(uint32_t, bPaceBegun, 0) \
     X(uint32_t, dwFrameMicros, 0) \
+    X(uint32_t, dwDueMicros, 0) \
+    X(uint32_t, bOnSchedule, 0) \
+    X(uint32_t, dwScheduleFrames, 0) \
     /* The audio feed (audio_feed.h): the entry whose sound it takes, the */ \
     /* header being filled, the oldest queued one, how many are queued and */ \
     /* not retired (at most 33), the play entry's next interleaved chunk, */ \

@@ -27,6 +27,8 @@ constexpr uint32_t queue_limit = frame_slot_count - 2;
 constexpr uint32_t switch_refills = 5;
 constexpr uint32_t pace_window_ms = 500;
 constexpr uint32_t longest_backoff_shift = 5;
+constexpr uint32_t supply_slack = 4;         // frames or sound buffers short of full: still well supplied
+constexpr uint32_t top_up_limit = 1u << 20;  // a read while the board is well supplied, at most
 
 constexpr uint32_t loc_add_frame = 173;
 constexpr uint32_t loc_decoder_init = 97;
@@ -298,19 +300,25 @@ void end_thread()
 }
 
 // ---- waiting for work ---------------------------------------------------------
-// The board tells nobody when it is done. A pass that fed the board without
-// reading, or found nothing to do, waits until the board's oldest queued
-// frame is due at the pace the board keeps (audio and video are fed in the
-// same wake); an idle pass past that looks again after 1, 2, 4 ... ms,
-// never longer than a frame's time. A pass that read goes on at once: the reader may have more.
-// A host call that needs the thread wakes it at once (thread_wake.h).
+// The board tells nobody when it is done. The thread keeps the board's
+// schedule: its frames at the pace measured, in the phase the last frame
+// seen on time gave. A pass that found nothing to do, or fed the board
+// without reading, waits until the board's next frame is due; only once
+// that is past, or while the pace is not known, does an idle pass look
+// again after 1, 2, 4 ... ms, never longer than a frame's time. A pass that
+// read goes on at once: the reader may have more. A host call that needs
+// the thread wakes it at once, and so does a finished read while the board
+// is short of it (thread_wake.h).
 
 void start_pace()
 {
     dwIdlePasses = 0;
     dwPaceTick = dwLastFrameTick.load();
     dwPaceFrames = dwFramesRetired;
+    bPaceBegun = 0;
     dwFrameMicros = 0;
+    bOnSchedule = 0;
+    dwScheduleFrames = dwFramesRetired;
 }
 
 // Measured between two retirements, so that the pace is that of the board's
@@ -319,9 +327,19 @@ void measure_pace()
 {
     const uint32_t last = dwLastFrameTick.load();
     const uint32_t elapsed = last - dwPaceTick;
+    const uint32_t frames = dwFramesRetired - dwPaceFrames;
+    // The first window begins at the first frame retired: the board's start
+    // is no part of its pace.
+    if (bPaceBegun == 0) {
+        if (frames != 0) {
+            bPaceBegun = 1;
+            dwPaceTick = last;
+            dwPaceFrames = dwFramesRetired;
+        }
+        return;
+    }
     if (elapsed < pace_window_ms)
         return;
-    const uint32_t frames = dwFramesRetired - dwPaceFrames;
     uint32_t micros = frames == 0 ? 0 : static_cast<uint32_t>(uint64_t{elapsed} * 1000 / frames);
     // A window that held a pause or a stall says nothing of the pace.
     if (micros > 2 * dwFrameTime)
@@ -332,54 +350,81 @@ void measure_pace()
     dwPaceFrames = dwFramesRetired;
 }
 
-// Until the board's oldest queued frame is due at its pace; 0 while the pace
-// is not known or faster than a millisecond a frame, or the frame is due.
+// After a pass at now (ms). A frame retired at its due time, at the first
+// look, keeps the schedule's phase; any other (early, after looks, two at
+// once, the first) starts it again from now, which is at most a look after
+// the board's frame ended.
+void follow_schedule(uint32_t now)
+{
+    const uint32_t retired = dwFramesRetired - dwScheduleFrames;
+    dwScheduleFrames = dwFramesRetired;
+    if (retired == 0)
+        return;
+    const uint32_t now_us = now * 1000u;
+    const int32_t late = static_cast<int32_t>(now_us - dwDueMicros);
+    const bool in_phase = bOnSchedule != 0 && retired == 1 && dwIdlePasses == 0 && late >= 0 &&
+                          static_cast<uint32_t>(late) < dwFrameMicros;
+    dwDueMicros = (in_phase ? dwDueMicros : now_us) + dwFrameMicros;
+    bOnSchedule = dwFrameMicros >= 1000 ? 1 : 0;
+}
+
+// Until a millisecond after the board's next frame is due (the clock's
+// milliseconds are cut, not rounded); 0 while the schedule is not known or
+// the frame is due.
 // One frame a wake, so that the position, the status and the events follow
 // the board frame by frame.
 uint32_t due_wait_ms(uint32_t now)
 {
-    if (dwFramesQueued == 0 || dwFrameMicros < 1000)
+    if (dwFramesQueued == 0 || bOnSchedule == 0)
         return 0;
-    const uint32_t span = (dwFrameMicros + 999) / 1000;
-    // A millisecond late rather than early: the last retirement was seen up
-    // to a millisecond after the board's frame ended.
-    const uint32_t due = dwLastFrameTick.load() + span + 1;
-    return static_cast<int32_t>(due - now) > 0 ? std::min(due - now, span + 1) : 0;
+    const int32_t ahead = static_cast<int32_t>(dwDueMicros - now * 1000u);
+    if (ahead <= 0)
+        return 0;
+    return std::min((static_cast<uint32_t>(ahead) + 999) / 1000, (dwFrameMicros + 999) / 1000) + 1;
 }
 
-uint32_t idle_wait_ms(uint32_t now)
+// The n-th look (from 0) after the frame was due.
+uint32_t backoff_ms(uint32_t n)
 {
-    if (dwIdlePasses == 0)
-        return due_wait_ms(now);
     const uint32_t frame_ms = std::max<uint32_t>(dwFrameTime / 1000, 1);
-    return std::min(1u << std::min(dwIdlePasses - 1, longest_backoff_shift), frame_ms);
+    return std::min(1u << std::min(n, longest_backoff_shift), frame_ms);
+}
+
+// The board is short of what a read brings: the video queue has room, or
+// the sound queue has while the play entry's sound is still to come.
+bool reads_awaited()
+{
+    return dwFramesQueued < queue_limit || (bAudio && dwAudioQueued < queue_limit && entry_sound_pending(PlayEntry()));
 }
 
 void wait_ms(uint32_t ms)
 {
     dwIdleWaitMs.fetch_add(ms, std::memory_order_relaxed);
+    const bool awaited = reads_awaited();
+    AwaitReads(awaited);
+    // A read that finished before the flag was up woke nobody.
+    if (awaited && OldestDoneRead() != nullptr)
+        return;
+    dwWaits.fetch_add(1, std::memory_order_relaxed);
     WaitForWake(ms);
 }
 
-// The pass found nothing to do.
-void wait_for_work()
+// After a pass that found nothing to do (idle), or gave the board what
+// there was while the reader had no room. A wake before the frame is due
+// (a read, a host call) does not count as a look.
+void wait_for_work(bool idle)
 {
     const uint32_t now = plat::tick_count();
     measure_pace();
-    const uint32_t ms = idle_wait_ms(now);
-    ++dwIdlePasses;
-    wait_ms(ms);
-}
-
-// The pass gave the board what there was, and the reader had no room: no
-// more comes before the board's next frame.
-void wait_for_next_frame()
-{
-    dwIdlePasses = 0;
-    const uint32_t now = plat::tick_count();
-    measure_pace();
-    if (const uint32_t ms = due_wait_ms(now))
+    follow_schedule(now);
+    if (const uint32_t ms = due_wait_ms(now)) {
+        dwIdlePasses = 0;
         wait_ms(ms);
+    } else if (!idle) {
+        dwIdlePasses = 0; // more may be due at once
+    } else {
+        wait_ms(backoff_ms(dwIdlePasses++));
+    }
 }
 
 bool watchdog_fired()
@@ -390,9 +435,32 @@ bool watchdog_fired()
 // What a pass did: nothing; retired or queued, but read nothing; read.
 enum class pass_result { idle, fed, read };
 
+// The board holds nearly all the frames it can take, and the sound too
+// while the play entry's interleaved sound is still to come.
+bool well_supplied()
+{
+    const bool sound = bAudio && entry_sound_pending(PlayEntry());
+    return dwFramesQueued + supply_slack >= queue_limit && (!sound || dwAudioQueued + supply_slack >= queue_limit);
+}
+
+// While the board is well supplied, the reader waits until a larger run of
+// the ring is free and reads it at once: at the board's pace a few large
+// reads cost the read workers fewer wakes than many blocks. A quarter of the
+// ring at most, so that the ring stays well ahead of the board.
+uint32_t read_step()
+{
+    const uint32_t block = dwAviBlockSize;
+    const uint32_t top_up = std::min(top_up_limit, dwAviCacheSize / 4);
+    if (ReadsRunAhead() && block != 0 && top_up > block && well_supplied())
+        dwAviBlockSize = top_up - top_up % block;
+    const uint32_t read = ReadAviStep();
+    dwAviBlockSize = block;
+    return read;
+}
+
 pass_result feed()
 {
-    const uint32_t read = ReadAviStep();
+    const uint32_t read = read_step();
     if (bPlayError)
         return pass_result::read;
     uint32_t queued = 0;
@@ -461,10 +529,10 @@ uint32_t PlaybackThread(void* arg)
             dwIdlePasses = 0;
             break;
         case pass_result::fed:
-            wait_for_next_frame();
+            wait_for_work(false);
             break;
         case pass_result::idle:
-            wait_for_work();
+            wait_for_work(true);
             break;
         }
     }

@@ -58,7 +58,7 @@ uint32_t worker_main(void* arg)
         perform(slot.read);
         slot.state.store(slot_done, std::memory_order_release);
         plat::event_set(finished);
-        WakePlaybackThread();
+        WakeForRead();
     }
 }
 

@@ -1,6 +1,7 @@
 // The playback thread's wake: the thread waits on it between passes, and
 // whatever gives it work sets it (a host call that asks for the thread, a
-// read that completed), so no wait outlasts the work it waits for.
+// read that completed while the board is short of it), so no wait outlasts
+// the work it waits for, and no read wakes the thread for nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +11,12 @@
 bool WakeReady();
 // Ends the thread's current or next wait at once. Any thread, any time.
 void WakePlaybackThread();
+// The playback thread, before it waits: whether a finished read ends the
+// wait. Once this returns, a read that finishes sees it; one that finished
+// before may not have: the caller looks for finished reads after it.
+void AwaitReads(bool awaited);
+// A read worker, after it has published a finished read: wakes the thread
+// when it awaits reads.
+void WakeForRead();
 // The playback thread: waits at most ms, or until woken.
 void WaitForWake(uint32_t ms);

@@ -1,4 +1,4 @@
-// Win32 semaphores on the cooperative waits.
+// Win32 semaphores on the waits of waits.h.
 #include "platform/platform.h"
 #include "platform/posix/waits.h"
 
@@ -11,6 +11,7 @@ namespace plat {
 struct semaphore {
     uint32_t count;
     uint32_t maximum;
+    std::condition_variable changed;
 };
 
 // As CreateSemaphore: the maximum lies between 1 and 0x7FFFFFFF (Win32
@@ -21,7 +22,7 @@ semaphore* semaphore_create(uint32_t initial, uint32_t maximum)
         errno = EINVAL;
         return nullptr;
     }
-    auto* s = new (std::nothrow) semaphore{initial, maximum};
+    auto* s = new (std::nothrow) semaphore{initial, maximum, {}};
     if (s == nullptr)
         errno = ENOMEM;
     return s;
@@ -37,14 +38,14 @@ bool semaphore_release(semaphore* s, uint32_t count, uint32_t* previous)
     if (previous != nullptr)
         *previous = s->count;
     s->count += count;
-    posix::wake_waiters();
+    s->changed.notify_all();
     return true;
 }
 
 wait_result semaphore_wait(semaphore* s, uint32_t timeout_ms)
 {
     std::unique_lock<std::mutex> lock = posix::lock_waits();
-    if (!posix::wait_until(lock, timeout_ms, [s] { return s->count > 0; }))
+    if (!posix::wait_until(lock, s->changed, timeout_ms, [s] { return s->count > 0; }))
         return wait_result::timed_out;
     --s->count;
     return wait_result::acquired;

@@ -30,6 +30,7 @@ struct thread_state {
     pid_t tid = 0;
     bool priority_set = false;
     int priority = 0;
+    std::condition_variable changed; // resumed, finished
 };
 
 struct thread {
@@ -38,19 +39,14 @@ struct thread {
 
 namespace {
 
-struct waits {
-    // Lock order: innermost. Taken only inside the platform's thread, event,
-    // semaphore and sleep calls, and no other lock is taken while it is held.
-    std::mutex lock;
-    std::condition_variable changed;
-};
-
-// Never destroyed: threads still running while the process exits go on
-// waiting on it.
-waits& the_waits()
+// Lock order: innermost. Taken only inside the platform's thread and
+// semaphore calls, and no other lock is taken while it is held. Never
+// destroyed: threads still running while the process exits go on waiting
+// under it.
+std::mutex& waits_lock()
 {
-    static waits* const w = new waits;
-    return *w;
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
 }
 
 // Win32 levels run from -15 (idle) to 15 (time critical); nice runs the other
@@ -67,13 +63,13 @@ void run(const std::shared_ptr<thread_state>& s)
         std::unique_lock<std::mutex> lock = posix::lock_waits();
         s->tid = gettid();
         apply_priority(*s);
-        the_waits().changed.wait(lock, [&] { return s->suspend_count == 0; });
+        s->changed.wait(lock, [&] { return s->suspend_count == 0; });
     }
     const uint32_t code = s->proc(s->arg);
     std::unique_lock<std::mutex> lock = posix::lock_waits();
     s->exit_code = code;
     s->finished = true;
-    posix::wake_waiters();
+    s->changed.notify_all();
 }
 
 } // namespace
@@ -82,15 +78,11 @@ namespace posix {
 
 std::unique_lock<std::mutex> lock_waits()
 {
-    return std::unique_lock<std::mutex>(the_waits().lock);
+    return std::unique_lock<std::mutex>(waits_lock());
 }
 
-void wake_waiters()
-{
-    the_waits().changed.notify_all();
-}
-
-bool wait_until(std::unique_lock<std::mutex>& lock, uint32_t timeout_ms, const std::function<bool()>& ready)
+bool wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, uint32_t timeout_ms,
+                const std::function<bool()>& ready)
 {
     const deadline until(timeout_ms);
     for (;;) {
@@ -100,9 +92,9 @@ bool wait_until(std::unique_lock<std::mutex>& lock, uint32_t timeout_ms, const s
         if (slice == 0)
             return false;
         if (slice == wait_forever)
-            the_waits().changed.wait(lock);
+            changed.wait(lock);
         else
-            the_waits().changed.wait_for(lock, std::chrono::milliseconds(slice));
+            changed.wait_for(lock, std::chrono::milliseconds(slice));
     }
 }
 
@@ -136,7 +128,7 @@ bool thread_resume(thread* t)
     thread_state& s = *t->state;
     std::unique_lock<std::mutex> lock = posix::lock_waits();
     if (s.suspend_count > 0 && --s.suspend_count == 0)
-        posix::wake_waiters();
+        s.changed.notify_all();
     return true;
 }
 
@@ -150,7 +142,7 @@ wait_result thread_wait(thread* t, uint32_t timeout_ms)
 {
     thread_state& s = *t->state;
     std::unique_lock<std::mutex> lock = posix::lock_waits();
-    return posix::wait_until(lock, timeout_ms, [&] { return s.finished; }) ? wait_result::acquired
+    return posix::wait_until(lock, s.changed, timeout_ms, [&] { return s.finished; }) ? wait_result::acquired
                                                                           : wait_result::timed_out;
 }
 
@@ -170,15 +162,17 @@ void thread_close(thread* t)
     delete t;
 }
 
-// A sleep is a wait for nothing but its timeout.
+// A sleep waits for nothing but its timeout: no other thread's change ends
+// it early or wakes it on the way.
 void sleep_ms(uint32_t ms)
 {
     if (ms == 0) {
         std::this_thread::yield(); // as Sleep(0), gives up the time slice
         return;
     }
-    std::unique_lock<std::mutex> lock = posix::lock_waits();
-    posix::wait_until(lock, ms, [] { return false; });
+    const deadline until(ms);
+    for (uint32_t slice = until.slice(); slice != 0; slice = until.slice())
+        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
 }
 
 } // namespace plat
