@@ -3,17 +3,8 @@
 // holds the file's bytes in the file's order, and every fill starts again
 // at one block. The test's thread runs the reader as the playback thread
 // does, workers and all; a stalled read stands in for a slow disk.
-#include "big_clip.h"
+#include "ring_reads.h"
 
-#include "platform/hooks.h"
-#include "playback/cache_reader.h"
-#include "playback/engine_harness.h"
-#include "playback/engine_state.h"
-#include "playback/read_queue.h"
-#include "playback/ring.h"
-
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace engine_test {
@@ -31,42 +22,9 @@ clip long_clip()
     return c;
 }
 
-class MergedReads : public EngineTest {
+class MergedReads : public RingReadsTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        ASSERT_TRUE(add({long_clip()}));
-        ASSERT_TRUE(prepare());
-        std::ifstream in(playList[0].file.szName, std::ios::binary);
-        file_.assign(std::istreambuf_iterator<char>(in), {});
-        ASSERT_FALSE(file_.empty());
-        BeginReads();
-    }
-    void TearDown() override
-    {
-        plat::hooks::clear_failures();
-        EndReads();
-        EngineTest::TearDown();
-    }
-
-    // The board takes every byte held but the last.
-    static void take_all_but_last(PlayListEntry& e)
-    {
-        auto& ring = e.pb.ring;
-        ring.dwPlayOffs = RingAdvance(ring.dwPlayOffs, ring.dwPosZ - ring.dwPosA, dwAviCacheSize);
-        ring.dwPosA = ring.dwPosZ;
-    }
-
-    void expect_ring_holds_the_file(const PlayListEntry& e) const
-    {
-        const auto& ring = e.pb.ring;
-        ASSERT_LT(ring.dwPosZ, file_.size());
-        for (uint32_t x = ring.dwPosA; x <= ring.dwPosZ; ++x) {
-            const uint32_t at = RingOffsetOf({ring.dwPosA, ring.dwPlayOffs}, x, dwAviCacheSize);
-            ASSERT_EQ(static_cast<char>(pAviCache[at]), file_[x]) << "file byte " << x;
-        }
-    }
+    clip read_clip() const override { return long_clip(); }
 
     // One read stalls while the board takes all the others brought: a step
     // then finds the ring drained with a read still out.
@@ -85,8 +43,6 @@ protected:
         SettleReads();
         ASSERT_EQ(bPlayError.load(), 0u);
     }
-
-    std::string file_;
 };
 
 TEST_F(MergedReads, ReadsGrowWhileTheRingRunsDryAndKeepTheFilesBytes)

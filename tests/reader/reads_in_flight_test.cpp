@@ -2,60 +2,18 @@
 // file's bytes in the file's order, and only what has come in counts; a read
 // that fails in flight ends playback as a synchronous one did. The test's
 // thread runs the reader as the playback thread does, workers and all.
-#include "big_clip.h"
+#include "ring_reads.h"
 
 #include "frame/errors.h"
 #include "frame/settings.h"
-#include "platform/hooks.h"
-#include "playback/cache_reader.h"
-#include "playback/engine_harness.h"
-#include "playback/engine_state.h"
-#include "playback/read_queue.h"
-#include "playback/ring.h"
-#include "support/programs.h"
 
 #include <thread>
 
 namespace engine_test {
 namespace {
 
-class ReadsInFlight : public EngineTest {
+class ReadsInFlight : public RingReadsTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        ASSERT_TRUE(add({big_clip()}));
-        ASSERT_TRUE(prepare());
-        file_ = vadiru_test::read_file(playList[0].file.szName);
-        ASSERT_FALSE(file_.empty());
-        BeginReads();
-    }
-    void TearDown() override
-    {
-        plat::hooks::clear_failures();
-        EndReads();
-        EngineTest::TearDown();
-    }
-
-    // As the playback thread's retiring does it: every byte held but the last is given back.
-    static void take_all_but_last(PlayListEntry& e)
-    {
-        auto& ring = e.pb.ring;
-        ring.dwPlayOffs = RingAdvance(ring.dwPlayOffs, ring.dwPosZ - ring.dwPosA, dwAviCacheSize);
-        ring.dwPosA = ring.dwPosZ;
-    }
-
-    // The bytes the books say the ring holds are the file's.
-    void expect_ring_holds_the_file(const PlayListEntry& e) const
-    {
-        const auto& ring = e.pb.ring;
-        ASSERT_LT(ring.dwPosZ, file_.size());
-        for (uint32_t x = ring.dwPosA; x <= ring.dwPosZ; ++x) {
-            const uint32_t at = RingOffsetOf({ring.dwPosA, ring.dwPlayOffs}, x, dwAviCacheSize);
-            ASSERT_EQ(static_cast<char>(pAviCache[at]), file_[x]) << "file byte " << x;
-        }
-    }
-
     // Until only the stalled read is still out.
     static void wait_for_all_but_the_stalled()
     {
@@ -64,8 +22,6 @@ protected:
         ASSERT_EQ(plat::hooks::stalled_reads(), 1u);
         ASSERT_EQ(::ReadsInFlight(), 1u);
     }
-
-    std::string file_;
 };
 
 TEST_F(ReadsInFlight, ReadsFinishingOutOfOrderAreBookedInTheOrderIssued)
