@@ -64,11 +64,13 @@ build-tsan:
 	export CC=$(TSAN_CC) CXX=$(TSAN_CXX); $(call configure,$(TSAN)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADIRU_TSAN=ON
 	cmake --build $(TSAN) -j $(JOBS)
 
-# The Wine prefixes are made and the suites listed (ctest -N) with the build:
-# under Wine that takes half a minute, and the tests then start at once.
+# The Wine prefixes are made and the suites listed with the build, each
+# program as it is linked: the tests then start at once. Those steps wait
+# mostly on Wine starting (the end of the build ran at half the cores on 2),
+# so the tree builds with twice the jobs.
 build-win32:
 	$(call configure,$(WIN32)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-	cmake --build $(WIN32) -j $(JOBS)
+	cmake --build $(WIN32) -j $$((2 * $(JOBS)))
 	(cd $(WIN32) && ctest -N >/dev/null); status=$$?; scripts/wine-stop.sh $(WIN32); exit $$status
 
 # test-TREE builds the tree and runs its tests; run-tests-TREE runs the tests
