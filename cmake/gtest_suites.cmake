@@ -58,6 +58,7 @@ foreach(suite IN LISTS suites)
   string(APPEND content
     "add_test([==[${suite}.*]==]${emulator_args} [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}.*]==] PROPERTIES TIMEOUT ${limit} COST ${cost} PROCESSORS ${PROCESSORS}"
-    " RUN_SERIAL ${RUN_SERIAL} WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+    " RUN_SERIAL ${RUN_SERIAL} WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==]"
+    " FIXTURES_REQUIRED made_clips)\n")
 endforeach()
 file(WRITE ${CTEST_FILE} "${content}")

@@ -105,8 +105,10 @@ bool stored(const clipmaker::clip_spec& recipe, const fs::path& entry, std::stri
 
 bool copy(const std::string& from, const std::string& to, std::string* error)
 {
+    // Removed first: mingw's copy_file refuses to overwrite ("File exists").
     std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    fs::remove(to, ec);
+    fs::copy_file(from, to, ec);
     if (ec && error)
         *error = "cannot copy " + from + " to " + to + ": " + ec.message();
     return !ec;
