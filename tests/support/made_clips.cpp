@@ -114,12 +114,19 @@ bool copy(const std::string& from, const std::string& to, std::string* error)
     return !ec;
 }
 
+// A clip this small is made sooner than it is found and copied: under Wine
+// the 999 clips of 64x48 took 16 s through the store and 6 s made.
+bool worth_storing(const clipmaker::clip_spec& r)
+{
+    return uint64_t{r.frames} * r.width * r.height >= 1000000;
+}
+
 } // namespace
 
 bool made_clip(const clipmaker::clip_spec& recipe, std::string* error)
 {
     const fs::path dir = store();
-    if (dir.empty() || recipe.progress)
+    if (dir.empty() || recipe.progress || !worth_storing(recipe))
         return clipmaker::write_clip(recipe, error);
     const fs::path entry = dir / key(recipe);
     if (!stored(recipe, entry, error))
