@@ -140,7 +140,9 @@ struct OnceRegistrations {
 #define ENGINE_PREPARATION_VALUES(X) \
     /* Built by Prepare for zkAVIPlay_GetCacheInfo. Host. */ \
     X(CacheInfo, cacheInfo, {}) \
-    /* Sizes of one AVI and one WAV read, fixed by preparation. */ \
+    /* Sizes of one AVI and one WAV read, set by preparation. The reading */ \
+    /* thread raises dwAviBlockSize for the length of a fill (FillCaches) or */ \
+    /* of a step that reads a larger run (read_step), and puts it back. */ \
     X(uint32_t, dwAviBlockSize, 0) \
     X(uint32_t, dwWavBlockSize, 0) \
     /* Host (Prepare). */ \
